@@ -1,0 +1,4 @@
+#include "module/engine_info.h"
+
+EngineInfoRecord EngineInfo;
+uint32_t ModuleFont[ModuleFontEntries] = {};

@@ -1,0 +1,67 @@
+#include "module/frame.h"
+
+#include "module/camera.h"
+#include "platform/gl.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+
+int32_t SetupStage = 0;
+bool SetupDone = false;
+double LastStep = 0.0;
+int32_t GrabDelay = 0;
+
+namespace {
+
+void SetupSettingsAndLight() {
+  RandomSeed(PlatformMilliseconds());
+  ConfigureLight();
+  glCullFace(GL_BACK);
+}
+
+}  // namespace
+
+bool RunSetupStage() {
+  switch (SetupStage) {
+    case 0:
+      SetupSettingsAndLight();
+      SetupStage = 1;
+      break;
+    case 1:
+      SetupStage = 2;
+      break;
+    case 2:
+      SetupStage = 3;
+      break;
+    case 3:
+      SetupStage = 4;
+      break;
+    default:
+      SetupDone = true;
+      break;
+  }
+  return SetupDone;
+}
+
+void RecordTimeStep(double step) { LastStep = step; }
+
+void DrawFrame() {
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glEnable(GL_TEXTURE_2D);
+  SetProjection(1.0f);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  PlaceCamera();
+  PlaceLight();
+  ExtractFrustum();
+  glEnable(GL_CULL_FACE);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glPushMatrix();
+  glPopMatrix();
+  glDisable(GL_CULL_FACE);
+}
+
+void TearDown() {
+  glDisable(GL_LIGHTING);
+  glDisable(GL_LIGHT0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_NORMALIZE);
+}
