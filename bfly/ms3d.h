@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "math/matrix4.h"
 #include "math/vec3.h"
 
 class BflyFile;
@@ -75,6 +76,15 @@ struct Ms3dJoint {
   std::unique_ptr<Ms3dKeyframe[]> TranslationKeys;
 };
 
+// A joint's rest frame, built by PrepareJoints (model_prep.h).
+struct JointSetup {
+  int32_t ParentIndex = -1;  // -1 for a root
+  Vec3 Rotation;             // degrees
+  Vec3 Position;             // relative to the parent, scaled
+  Matrix4 Relative;          // rest transform relative to the parent
+  Matrix4 Absolute;          // rest transform relative to the model
+};
+
 struct Ms3dModel {
   uint16_t VertexCount = 0;
   std::unique_ptr<Ms3dVertex[]> Vertices;
@@ -86,6 +96,7 @@ struct Ms3dModel {
   std::unique_ptr<Ms3dMaterial[]> Materials;
   uint16_t JointCount = 0;
   std::unique_ptr<Ms3dJoint[]> Joints;
+  std::unique_ptr<JointSetup[]> JointSetups;  // none until prepared, or without joints
   int32_t TotalFrames = 0;
   float AnimationFps = 0.0f;
 };
