@@ -1,6 +1,7 @@
 #include "hosts/offscreen_host.h"
 
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -23,9 +24,21 @@ bool WriteFrame(const HeadlessGl& gl, const std::string& path, std::vector<uint8
   return false;
 }
 
+// Checks before the run that the output file's folder can take files, so a
+// long run does not end in a failed write.
+bool OutputFolderWritable(const std::string& out) {
+  size_t slash = out.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : out.substr(0, slash + 1);
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 }  // namespace
 
 int RunOffscreenHost(const ModuleApi& api, const HostOptions& options) {
+  if (!options.Out.empty() && !OutputFolderWritable(options.Out)) {
+    fprintf(stderr, "gossamire: cannot write into the folder of %s\n", options.Out.c_str());
+    return 1;
+  }
   HeadlessGl gl;
   char reason[256] = "";
   if (!HeadlessGlCreate(options.Width, options.Height, &gl, reason, sizeof reason)) {

@@ -43,8 +43,8 @@ const char Usage[] =
     "Frames per second is frames drawn over the wall-clock time of the frame loop.\n"
     "\n"
     "Exit status: 0 at a normal end, the module's exit code after its quit request,\n"
-    "1 when the module, one of its exports or an OpenGL context cannot be had,\n"
-    "2 for an invalid command line.\n";
+    "1 when the module, one of its exports, an OpenGL context or an output file\n"
+    "cannot be had, 2 for an invalid command line.\n";
 
 bool ParseLong(const char* text, long minimum, long maximum, long* value) {
   // strtol would skip leading blanks and take a '+'; a count is plain digits.

@@ -1,21 +1,27 @@
 // A stand-in module for the host tests. It prints one "fake: ..." line per
 // call so a test can check the calling order, paints the top half of the
-// frame red (to check the PNG's orientation) and, when FAKE_QUIT_AT names a
+// frame red (to check the PNG's orientation), acts on the host's X11 window
+// at the second UpdateStuff when FAKE_X_ACTION says so ("resize", "key-q",
+// "key-escape", "close") and, when FAKE_QUIT_AT names a
 // call ("setup:N", "update:N", "draw:N"), posts a quit request through the
 // host's hook with the code in FAKE_QUIT_CODE. Built a second time with
 // FAKE_PARTIAL, when it lacks DrawStuff and HandleInteractiveStuff.
 #include <GL/gl.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "module/gossamire.h"
 
 namespace {
 
 int Width = 0;
+GossamireHandle HostWindow = 0;
 int Height = 0;
 int SetupCalls = 0;
 int UpdateCalls = 0;
@@ -28,6 +34,44 @@ void QuitIfAsked(const char* call, int count) {
   auto hook = reinterpret_cast<void (*)(int32_t)>(dlsym(RTLD_DEFAULT, GOSSAMIRE_HOST_QUIT_SYMBOL));
   printf("fake: quit %s\n", hook ? "posted" : "unavailable");
   if (hook) hook(code ? atoi(code) : 0);
+}
+
+void SendKey(Display* x, KeySym key) {
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.display = x;
+  event.xkey.window = HostWindow;
+  event.xkey.root = DefaultRootWindow(x);
+  event.xkey.keycode = XKeysymToKeycode(x, key);
+  event.xkey.same_screen = True;
+  XSendEvent(x, HostWindow, True, KeyPressMask, &event);
+}
+
+void SendClose(Display* x) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = HostWindow;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, HostWindow, False, NoEventMask, &event);
+}
+
+// Plays the user (or the window manager) on the host's window through a
+// connection of its own.
+void ActOnWindow() {
+  const char* action = getenv("FAKE_X_ACTION");
+  if (!action || !HostWindow) return;
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return;
+  std::string what = action;
+  if (what == "resize") XResizeWindow(x, HostWindow, 200, 100);
+  if (what == "key-q") SendKey(x, XK_q);
+  if (what == "key-escape") SendKey(x, XK_Escape);
+  if (what == "close") SendClose(x);
+  XSync(x, False);
+  XCloseDisplay(x);
 }
 
 #ifndef FAKE_PARTIAL
@@ -62,6 +106,7 @@ GOSSAMIRE_API void SetEngineInfo(uint8_t, int32_t, int32_t, int32_t width, int32
                                  int32_t, uint32_t flags, GossamireHandle window, int32_t) {
   Width = width;
   Height = height;
+  HostWindow = window;
   printf("fake: SetEngineInfo %dx%d flags %u window %s\n", width, height, flags,
          window ? "set" : "none");
 }
@@ -80,6 +125,7 @@ GOSSAMIRE_API uint8_t SetupStuff(void) {
 GOSSAMIRE_API uint8_t UpdateStuff(double step) {
   ++UpdateCalls;
   printf("fake: UpdateStuff %.4f\n", step);
+  if (UpdateCalls == 2) ActOnWindow();
   QuitIfAsked("update", UpdateCalls);
   return 1;
 }

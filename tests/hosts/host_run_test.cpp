@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -181,6 +182,17 @@ TEST(HostRun, RefusesAMissingModuleFile) {
   EXPECT_EQ(SummaryFrames(r.Out), -1);
 }
 
+TEST(HostRun, RefusesAnOutputFolderThatIsNotThereBeforeRunning) {
+  TempDir dir;
+  ProcessResult r = RunProcess(
+      Host, {"--module", FakeModule, "--out", dir.Path + "/none/frame.png"}, {{"DISPLAY", ""}});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("cannot write into the folder of " + dir.Path + "/none/frame.png"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(r.Out.find("fake: SetupStuff"), std::string::npos);
+}
+
 TEST(HostRun, BareModuleNameIsLookedUpInTheCurrentFolderOnly) {
   // "libGL.so.1" exists in the system folders; the host must not pick it up.
   ProcessResult r = RunProcess(Host, {"--module", "libGL.so.1"}, {{"DISPLAY", ""}});
@@ -278,6 +290,43 @@ TEST_F(HostWindow, PassesTheWindowAndClearsEveryFrame) {
     std::vector<std::string> calls = LinesStartingWith(r.Out, "fake: ");
     EXPECT_EQ(calls, want) << r.Out;
     EXPECT_EQ(SummaryFrames(r.Out), 3);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostWindow, EndsOnEscapeQAndCloseAndPassesANewSize) {
+  struct Row {
+    const char* Action;
+    bool Ends;  // the run ends early rather than after the 30 frames
+  };
+  for (const Row& row : {Row{"key-q", true}, Row{"key-escape", true}, Row{"close", true},
+                         Row{"resize", false}}) {
+    SCOPED_TRACE(row.Action);
+    ProcessResult r = RunProcess(
+        Host, {"--module", FakeModule, "--frames", "30", "--size", "120x90", "--step", "0.01"},
+        {{"DISPLAY", Display}, {"FAKE_X_ACTION", row.Action}});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    std::vector<std::string> calls = LinesStartingWith(r.Out, "fake: ");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "fake: EndStuff context current");
+    const int frames = SummaryFrames(r.Out);
+    if (row.Ends) {
+      // The event arrives during frame 2; the loop sees it within a turn or two.
+      EXPECT_GE(frames, 2);
+      EXPECT_LE(frames, 5);
+    } else {
+      EXPECT_EQ(frames, 30);
+      const std::string resized = "fake: SetEngineInfo 200x100 flags 0 window set";
+      auto at = std::find(calls.begin(), calls.end(), resized);
+      ASSERT_NE(at, calls.end()) << r.Out;
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), resized), 1);
+      // Between frames: after a DrawStuff and before the next UpdateStuff.
+      EXPECT_EQ(*(at - 1), "fake: DrawStuff cleared yes");
+      EXPECT_EQ(*(at + 1), "fake: UpdateStuff 0.0100");
+    }
   }
 }
 
