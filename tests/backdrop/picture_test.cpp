@@ -118,7 +118,9 @@ TEST_F(PictureTest, UploadSetsOnlyTheFiltersAndLoadingAgainDeletesFirst) {
                    "glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR)",
                    "glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 512, 512, 0, GL_RGBA, "
                    "GL_UNSIGNED_BYTE)"}));
-  if (BackdropTexture != first) EXPECT_FALSE(glIsTexture(first));
+  if (BackdropTexture != first) {
+    EXPECT_FALSE(glIsTexture(first));
+  }
 }
 
 TEST_F(PictureTest, AFolderGivesOneOfItsPicturesWithOrWithoutTheSeparator) {
