@@ -69,7 +69,8 @@ bool RestIsBlank(const std::string& text, size_t pos) {
   return true;
 }
 
-// dword:XXXXXXXX, one to eight hex digits.
+// dword:XXXXXXXX, exactly eight hex digits as the registry editor writes
+// them: a number cut short by a truncated file is not taken for another.
 bool ParseDword(const std::string& text, RegistryValue* value) {
   uint32_t number = 0;
   size_t digits = 0;
@@ -77,7 +78,7 @@ bool ParseDword(const std::string& text, RegistryValue* value) {
   for (; pos < text.size() && HexDigit(text[pos]) >= 0; ++pos, ++digits) {
     number = number << 4 | static_cast<uint32_t>(HexDigit(text[pos]));
   }
-  if (digits == 0 || digits > 8 || !RestIsBlank(text, pos)) return false;
+  if (digits != 8 || !RestIsBlank(text, pos)) return false;
   value->Type = RegistryTypeDword;
   value->Data.assign(4, '\0');
   for (int i = 0; i < 4; ++i) value->Data[i] = static_cast<char>(number >> (8 * i) & 0xff);
