@@ -1,65 +1,33 @@
 // Set-up stage 0 loads the settings, and the frame's shadow pass follows
-// WantShadow. Runs in a headless EGL context (Mesa's surfaceless platform).
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+// WantShadow. One process: set-up runs once per load.
 #include <gtest/gtest.h>
 
+#include "hosts/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
-#include "platform/gl.h"
 #include "settings/settings.h"
 #include "tests/settings/store_fixture.h"
+#include "tests/support/gl_trace.h"
 
 namespace {
 
-class HeadlessGl {
- public:
-  HeadlessGl() {
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getDisplay) return;
-    display_ = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) return;
-    if (!eglBindAPI(EGL_OPENGL_API)) return;
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_BIT, EGL_NONE};
-    EGLConfig config;
-    EGLint count = 0;
-    if (!eglChooseConfig(display_, attributes, &config, 1, &count) || count < 1) return;
-    context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, nullptr);
-    ready_ = context_ != EGL_NO_CONTEXT &&
-             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
-  }
-  ~HeadlessGl() {
-    if (display_ == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
-  }
-  bool Ready() const { return ready_; }
-
- private:
-  EGLDisplay display_ = EGL_NO_DISPLAY;
-  EGLContext context_ = EGL_NO_CONTEXT;
-  bool ready_ = false;
-};
+using Calls = std::vector<std::string>;
 
 class FrameSettingsTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    ASSERT_TRUE(gl.Ready()) << "no headless EGL context";
+    char error[256];
+    ASSERT_TRUE(HeadlessGlCreate(64, 48, &gl, error, sizeof error)) << error;
     EngineInfo.Width = 64;
     EngineInfo.Height = 48;
   }
+  void TearDown() override {
+    HeadlessGlDestroy(&gl);
+    StoreTest::TearDown();
+  }
   HeadlessGl gl;
 };
-
-GLint BlendSource() {
-  GLint source = 0;
-  glGetIntegerv(GL_BLEND_SRC, &source);
-  return source;
-}
 
 TEST_F(FrameSettingsTest, StageZeroLoadsTheSettingsAndTheShadowPassFollowsWantShadow) {
   WriteStore(GossamireStore("\"WantShadow\"=dword:00000000\n\"FlySpeed\"=dword:00000032\n"));
@@ -69,22 +37,24 @@ TEST_F(FrameSettingsTest, StageZeroLoadsTheSettingsAndTheShadowPassFollowsWantSh
   EXPECT_FALSE(Settings.WantShadow);
   EXPECT_EQ(Settings.SpeedFactor, 0.5f);
 
-  // Without shadows the frame leaves blending alone.
-  glBlendFunc(GL_ONE, GL_ZERO);
+  // Without shadows the frame makes no blending call at all.
+  GlTraceClear();
   DrawFrame();
-  EXPECT_EQ(BlendSource(), GL_ONE);
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_FALSE(GlTraceContains("glBlendFunc"));
+  EXPECT_FALSE(GlTraceContains("glEnable(GL_BLEND)"));
+  EXPECT_FALSE(GlTraceContains("glDisable(GL_BLEND)"));
 
-  // With shadows it blends by alpha and switches blending off again.
+  // With shadows the shadow pass comes between culling on and the normal pass.
   Settings.WantShadow = true;
+  GlTraceClear();
   DrawFrame();
-  EXPECT_EQ(BlendSource(), GL_SRC_ALPHA);
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
-  GLint depth = 0;
-  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-  EXPECT_EQ(depth, 1);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(GlTraceFiltered({"glEnable(GL_CULL_FACE)", "glBlendFunc", "glEnable(GL_BLEND)",
+                             "glDisable", "glPushMatrix", "glPopMatrix", "glColor4f"}),
+            (Calls{"glColor4f(1, 1, 1, 1)", "glColor4f(1, 1, 1, 1)", "glEnable(GL_CULL_FACE)",
+                   "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)", "glEnable(GL_BLEND)",
+                   "glPushMatrix()", "glPopMatrix()", "glDisable(GL_BLEND)",
+                   "glColor4f(1, 1, 1, 1)", "glPushMatrix()", "glPopMatrix()",
+                   "glDisable(GL_CULL_FACE)"}));
 }
 
 }  // namespace
