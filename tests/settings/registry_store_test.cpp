@@ -126,7 +126,7 @@ TEST(RegistryFile, ReadsWhatAPersonOrWindowsWrites) {
 }
 
 TEST(RegistryFile, MalformedLinesAreIgnoredAndKept) {
-  const char* malformed[] = {
+  const std::string malformed[] = {
       "\"N\"=dword:",
       "\"N\"=dword:0000003",
       "\"N\"=dword:123456789",
@@ -145,10 +145,10 @@ TEST(RegistryFile, MalformedLinesAreIgnoredAndKept) {
       "\"N=dword:00000001",
       "\"N\"=",
       "[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire",
-      std::string(100000, '"').c_str(),
+      std::string(100000, '"'),
   };
-  for (const char* line : malformed) {
-    SCOPED_TRACE(std::string(line).substr(0, 60));
+  for (const std::string& line : malformed) {
+    SCOPED_TRACE(line.substr(0, 60));
     const std::string text = std::string("REGEDIT4\n\n[") + FullKey +
                              "]\n\"N\"=dword:00000032\n" + line + "\n\"M\"=dword:00000001\n";
     RegistryFile file;
