@@ -161,6 +161,38 @@ TEST(RegistryFile, MalformedLinesAreIgnoredAndKept) {
   }
 }
 
+// Damaged files: whatever a file holds, a value set in it reads back, and
+// writing the result out and reading it again changes nothing.
+TEST(RegistryFile, DamagedFilesWriteBackStably) {
+  const std::string good = std::string("REGEDIT4\r\n\r\n[") + FullKey +
+                           "]\r\n\"BFlySize\"=dword:00000046\r\n\"BGPath\"=\"C:\\\\a\\\"b\"\r\n"
+                           "\"H\"=hex(7):01,02,\\\r\n  03\r\n@=\"d\"\r\n";
+  const char pieces[] = "\"\\[]=@:,-\r\r\r\n hexdword0123456789abcdef(";
+  std::mt19937 random(7);
+  for (int round = 0; round < 10000; ++round) {
+    std::string text = good;
+    for (int edit = 1 + random() % 6; edit > 0; --edit) {
+      const size_t at = random() % (text.size() + 1);
+      switch (random() % 3) {
+        case 0: text.insert(at, 1, pieces[random() % (sizeof pieces - 1)]); break;
+        case 1: if (at < text.size()) text.erase(at, 1); break;
+        default: if (at < text.size()) text[at] = static_cast<char>(random()); break;
+      }
+    }
+    SCOPED_TRACE(text);
+    RegistryFile file;
+    file.Parse(text);
+    file.SetValue(FullKey, "BGPath", Typed(RegistryTypeString, "C:\\new \"path\"\\"));
+    const std::string written = file.Format();
+    RegistryFile again;
+    again.Parse(written);
+    ASSERT_EQ(again.Format(), written);
+    RegistryValue value;
+    ASSERT_TRUE(again.FindValue(FullKey, "BGPath", &value));
+    ASSERT_EQ(value.Data, "C:\\new \"path\"\\");
+  }
+}
+
 class RegistryStoreTest : public StoreTest {};
 
 TEST_F(RegistryStoreTest, WritingThenReadingThroughThePlatform) {
