@@ -10,6 +10,7 @@
 #include <string>
 
 #include "backdrop/backdrop.h"
+#include "platform/platform.h"
 #include "tests/backdrop/backdrop_support.h"
 
 namespace {
@@ -27,6 +28,17 @@ void MakeHome() {
   setenv("XDG_DATA_DIRS", (Home->Path() / "empty").c_str(), 1);
   unsetenv("GSETTINGS_SCHEMA_DIR");
   setenv("GSETTINGS_BACKEND", "memory", 1);
+  setenv("GOSSAMIRE_REGISTRY", Home->File("registry.reg").c_str(), 1);
+}
+
+// The store's "Wallpaper" value; null removes the store.
+void SetStoreWallpaper(const char* value) {
+  std::filesystem::remove(Home->File("registry.reg"));
+  if (!value) return;
+  PlatformRegistryKey* key = PlatformRegistryCreateForWrite("Control Panel\\Desktop");
+  ASSERT_NE(key, nullptr);
+  PlatformRegistrySetString(key, "Wallpaper", value);
+  PlatformRegistryClose(key);
 }
 
 std::string Picture(const std::string& name) {
@@ -69,8 +81,36 @@ void RemoveXfceChannel() {
 class XfceWallpaper : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { MakeHome(); }
-  void TearDown() override { RemoveXfceChannel(); }
+  void TearDown() override {
+    RemoveXfceChannel();
+    SetStoreWallpaper(nullptr);
+  }
 };
+
+TEST_F(XfceWallpaper, TheStoreValueComesFirstAsItIs) {
+  const std::string stored = Picture("stored.png");
+  const std::string xfce = Picture("xfce.png");
+  WriteXfceChannel(XfceBackdrop(XfceMonitor("monitor0", xfce)));
+  const std::string tooLong(260, 'w');
+  const struct {
+    const char* Name;
+    const char* Value;
+    std::string Expected;
+  } rows[] = {
+      {"a picture", stored.c_str(), stored},
+      {"any name, as the store holds it", "C:\\Windows\\wall.bmp", "C:\\Windows\\wall.bmp"},
+      {"present but empty", "", ""},
+      {"longer than 259 bytes: the desktop's", tooLong.c_str(), xfce},
+      {"no store: the desktop's", nullptr, xfce},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    SetStoreWallpaper(row.Value);
+    char buffer[260] = "unchanged";
+    EXPECT_TRUE(ReadWallpaperPath(buffer));
+    EXPECT_STREQ(buffer, row.Expected.c_str());
+  }
+}
 
 TEST_F(XfceWallpaper, NothingAnywhereMeansNoWallpaper) {
   char buffer[260];
