@@ -140,7 +140,7 @@ TEST_F(GrabTest, AWindowThatIsGoneIsLeftAlone) {
   PrivateXServer server(320, 240, 24);
   ASSERT_TRUE(server.Running());
   // No such window: the X error is caught and nothing moves or waits.
-  EngineInfo.Window = 0x3fffff;
+  EngineInfo.Window = 0x1ffffffe;
   const auto start = std::chrono::steady_clock::now();
   MoveSaverWindow(false);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
