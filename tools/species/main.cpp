@@ -39,9 +39,15 @@ bool MakeSpecies(const SpeciesDef& def, const std::string& folder) {
   spec.ModelScale = def.ModelScale;
   spec.HasAlphaMap = def.Path == TexturePath::AlphaMap;
 
+  const Ms3dWriteModel ms3d = BuildButterflyModel(def, frame);
+  if (!ModelIsFinite(ms3d)) {
+    std::fprintf(stderr, "make_species: %s: the model holds a number that is not finite\n",
+                 def.FileName.c_str());
+    return false;
+  }
   BflyWriteEntry model{kBflyKindModel, 0, {}};
   std::string error;
-  if (!EncodeMs3d(BuildButterflyModel(def, frame), 4, &model.Data, &error)) {
+  if (!EncodeMs3d(ms3d, 4, &model.Data, &error)) {
     std::fprintf(stderr, "make_species: %s: %s\n", def.FileName.c_str(), error.c_str());
     return false;
   }

@@ -174,7 +174,9 @@ void BuildBody(ModelBuilder* b, const BodyStyle& s) {
   // Abdomen: long, tapering, drooping a little toward its tip.
   const float ar = s.AbdomenRadius, al = s.AbdomenLength;
   Lathe(b, kAbdomenRect, 0.0f, 0.02f, -al, 16, 12,
-        [&](float t) { return ar * std::pow(std::sin(kPi * (0.08f + 0.92f * t)), 0.55f) * (1.0f - 0.25f * t); },
+        [&](float t) {
+          return ar * std::pow(std::fmax(0.0f, std::sin(kPi * (0.08f + 0.92f * t))), 0.55f) * (1.0f - 0.25f * t);
+        },
         [](float t) { return -0.04f - 0.08f * t * t; });
   // Head with two large eyes.
   Lathe(b, kHeadRect, 0.0f, 1.0f, 0.68f, 8, 10,
@@ -245,7 +247,21 @@ void BuildWing(ModelBuilder* b, const WingFrame& f, const std::vector<P2>& fan, 
   }
 }
 
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 }  // namespace
+
+bool ModelIsFinite(const Ms3dWriteModel& m) {
+  for (const Ms3dWriteVertex& v : m.Vertices) {
+    if (!Finite(v.Position)) return false;
+  }
+  for (const Ms3dWriteTriangle& t : m.Triangles) {
+    for (int i = 0; i < 3; ++i) {
+      if (!Finite(t.Normals[i]) || !std::isfinite(t.S[i]) || !std::isfinite(t.T[i])) return false;
+    }
+  }
+  return true;
+}
 
 Ms3dWriteModel BuildButterflyModel(const SpeciesDef& def, const WingFrame& frame) {
   Ms3dWriteModel m;

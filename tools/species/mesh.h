@@ -22,3 +22,6 @@ constexpr float kWingJointY = 0.16f;
 constexpr float kWingJointZ = 0.3f;
 
 Ms3dWriteModel BuildButterflyModel(const SpeciesDef& def, const WingFrame& frame);
+
+// True when every position, normal and texture coordinate is a finite number.
+bool ModelIsFinite(const Ms3dWriteModel& model);

@@ -10,7 +10,7 @@ SpeciesDef MakeCommonBlue() {
   SpeciesDef d;
   d.FileName = "CommonBlue.bfly";
   d.DisplayName = "Common Blue";
-  d.ModelScale = 105;
+  d.ModelScale = 112;
   d.Path = TexturePath::OwnAlpha;
   d.Compression = TgaCompression::Uncompressed;
   d.Variants = 2;

@@ -10,7 +10,7 @@ SpeciesDef MakeBlueMorpho() {
   SpeciesDef d;
   d.FileName = "BlueMorpho.bfly";
   d.DisplayName = "Blue Morpho";
-  d.ModelScale = 165;
+  d.ModelScale = 152;
   d.Path = TexturePath::OwnAlpha;
   d.Compression = TgaCompression::RunLength;
   d.Variants = 3;

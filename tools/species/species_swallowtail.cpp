@@ -35,30 +35,36 @@ SpeciesDef MakeSwallowtail() {
   d.Paint = [=](const WingPoint& w) {
     const bool fw = w.OnFore();
     const bool dark = w.Variant == 1;
-    Rgb base = w.Upper ? yellow[w.Variant] : (dark ? Hex(0x4A4030) : pale);
+    const Rgb base = w.Upper ? yellow[w.Variant] : (dark ? Hex(0x4A4030) : pale);
     const float depth = w.Edge();
     const P2 p = w.p;
     // The orange-red eye at the inner corner of the hindwing.
-    if (!fw && Distance(p, {1.0f, -1.4f}) < 0.16f) {
-      if (Distance(p, {1.0f, -1.4f}) < 0.07f) return Sample{black};
-      return Sample{red};
-    }
-    const float border = fw ? 0.26f : 0.36f;
+    const P2 eye{1.02f, -1.38f};
+    if (!fw && Distance(p, eye) < 0.13f) return Sample{Distance(p, eye) < 0.06f ? black : red};
+    // Margins: narrow along the body side, broad along the outer edge, where
+    // pale half-moons sit (and, on the hindwing, blue scales inside them).
+    const float outer = Smoothstep(0.7f, 1.2f, std::hypot(p.s, p.c + 0.2f));
+    const float border = 0.07f + (fw ? 0.2f : 0.3f) * outer;
     if (depth < border) {
-      if (NearAny(fw ? fore_lunules : hind_lunules, p, 0.055f)) return Sample{dark ? Mix(base, pale, 0.3f) : pale};
-      if (!fw && depth > 0.13f) return Sample{w.Upper ? blue : Hex(0xE08A3A)};
+      if (outer > 0.5f && depth > 0.03f && NearAny(fw ? fore_lunules : hind_lunules, p, 0.062f)) {
+        return Sample{dark ? Mix(base, pale, 0.35f) : pale};
+      }
+      if (!fw && outer > 0.5f && depth > 0.19f) return Sample{w.Upper ? blue : Hex(0xE08A3A)};
       return Sample{black};
     }
-    // Tiger stripes across the forewing, the first running on into the hindwing.
+    // The broad black band along the hindwing's inner edge.
+    if (!fw && p.s < 0.32f + 0.1f * p.c) return Sample{black};
+    // Tiger stripes from the leading edge, the first running on into the
+    // hindwing, the outer ones shorter.
     const float across = p.s + 0.45f * p.c;
-    const float stripes[] = {0.35f, 0.85f, 1.3f, 1.75f};
-    const float widths[] = {0.13f, 0.09f, 0.12f, 0.1f};
+    const float stripes[] = {0.42f, 0.95f, 1.45f, 1.95f};
+    const float widths[] = {0.12f, 0.08f, 0.1f, 0.07f};
+    const float reach[] = {-1.2f, 0.15f, 0.55f, 0.95f};  // lowest c each stripe reaches
     for (int i = 0; i < 4; ++i) {
-      if (!fw && i > 1) break;
-      if (std::fabs(across - stripes[i]) < widths[i] && (fw || p.c > -0.9f)) return Sample{black};
+      if (std::fabs(across - stripes[i]) < widths[i] && p.c > reach[i]) return Sample{black};
     }
-    if (fw && p.c > 1.05f + 0.1f * p.s - 0.2f) return Sample{black};  // black costa
-    if ((fw ? fv : hv).DistanceTo(p) < 0.025f) return Sample{black};
+    if (fw && p.c > 1.1f + 0.12f * (p.s - 1.0f)) return Sample{black};  // black costa
+    if ((fw ? fv : hv).DistanceTo(p) < 0.022f) return Sample{black};
     return Sample{base};
   };
   return d;
