@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int kSupersample = 4;  // samples per pixel along each axis
+constexpr float kOverlapShadow = 0.025f;  // wing units
 
 uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -26,7 +27,10 @@ void PaintWingRegion(const SpeciesDef& def, const WingFrame& frame, int variant,
           if (w.Fore >= 0 && w.Hind >= 0) continue;
           w.Upper = upper;
           w.Variant = variant;
-          const Sample s = def.Paint(w);
+          Sample s = def.Paint(w);
+          // A faint shadow along the edge of the wing that lies on top.
+          const float under = w.OnFore() ? w.Hind : w.Fore;
+          if (under < 0 && w.Edge() < kOverlapShadow) s.Colour = Scale(s.Colour, 0.78f);
           sum = {sum.r + s.Colour.r, sum.g + s.Colour.g, sum.b + s.Colour.b};
           covered += 1;
           opacity += s.Opacity;
