@@ -1,0 +1,46 @@
+#include "bfly/texture_upload.h"
+
+#include "bfly/owned_array.h"
+#include "platform/gl.h"
+#include "platform/platform.h"
+
+namespace {
+
+void DefineTexture(TextureImage& image, const uint8_t* rgba) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  image.GlTexture = name;
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexImage2D(GL_TEXTURE_2D, 0, 4, static_cast<GLsizei>(image.Width),
+               static_cast<GLsizei>(image.Height), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  image.Pixels.reset();
+}
+
+}  // namespace
+
+bool UploadTexture(TextureImage& image, uint32_t mode) {
+  if (!image.Pixels) return false;
+  auto rgba = NewArray<uint8_t>(static_cast<std::size_t>(image.Width) * image.Height * 4);
+  if (!rgba) return false;
+  ConvertToRgba(image, mode, rgba.get());
+  DefineTexture(image, rgba.get());
+  return true;
+}
+
+bool UploadTextureWithAlphaMap(TextureImage& image, const TextureImage& alphaMap) {
+  if (!image.Pixels) return false;
+  // Reading one alpha pixel per colour pixel would run past a smaller map.
+  if (!AlphaMapCovers(image, alphaMap)) {
+    PlatformMessageBox("Invalid texture information", "ERROR");
+    return false;
+  }
+  auto rgba = NewArray<uint8_t>(static_cast<std::size_t>(image.Width) * image.Height * 4);
+  if (!rgba) return false;
+  ConvertToRgbaWithAlphaMap(image, alphaMap, rgba.get());
+  DefineTexture(image, rgba.get());
+  return true;
+}

@@ -1,0 +1,33 @@
+// From a decoded image to an RGBA OpenGL texture. The pixel conversion is
+// separate from the upload so that it runs (and is tested) without a GL.
+#ifndef GOSSAMIRE_BFLY_TEXTURE_UPLOAD_H
+#define GOSSAMIRE_BFLY_TEXTURE_UPLOAD_H
+
+#include <cstdint>
+
+#include "bfly/texture_image.h"
+
+// Fills rgba (Width × Height × 4 bytes) from the decoded image. The alpha of
+// each pixel follows the entry's transparency mode: colour key (alpha 0 where
+// red, green and blue equal the first pixel's), brightness (the largest of
+// the three), else opaque, or for a 32-bit image its own alpha.
+void ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba);
+
+// True when the alpha map has a pixel for every pixel of the image.
+bool AlphaMapCovers(const TextureImage& image, const TextureImage& alphaMap);
+
+// The same with the alpha of pixel n taken from the red of the alpha map's
+// pixel n (row by row). The alpha map must cover the image.
+void ConvertToRgbaWithAlphaMap(const TextureImage& image, const TextureImage& alphaMap,
+                               uint8_t* rgba);
+
+// Uploads the decoded image as a linear-filtered, repeating texture into
+// GlTexture and frees its pixels. False when the image holds no pixels or the
+// conversion buffer cannot be had.
+bool UploadTexture(TextureImage& image, uint32_t mode);
+
+// The same with the alpha from the alpha map, which stays decoded. An alpha
+// map smaller than the image is refused with "Invalid texture information".
+bool UploadTextureWithAlphaMap(TextureImage& image, const TextureImage& alphaMap);
+
+#endif

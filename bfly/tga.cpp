@@ -1,0 +1,131 @@
+#include "bfly/tga.h"
+
+#include <cstring>
+
+#include "bfly/bfly_file.h"
+#include "bfly/owned_array.h"
+#include "platform/platform.h"
+
+namespace {
+
+const uint8_t UncompressedPattern[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const uint8_t RunLengthPattern[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Reads the size bytes, checks them and allocates the pixel block.
+TgaStatus StartImage(TextureImage& image, BflyFile& file, uint32_t maxSide) {
+  uint8_t info[6];
+  if (!file.Read(info, sizeof info)) return TgaStatus::ShortInfoHeader;
+  image.Width = info[0] + 256u * info[1];
+  image.Height = info[2] + 256u * info[3];
+  image.BitsPerPixel = info[4];
+  if (image.Width == 0 || image.Height == 0) return TgaStatus::InvalidInfo;
+  if (image.BitsPerPixel != 24 && image.BitsPerPixel != 32) return TgaStatus::InvalidInfo;
+  // A side the GL cannot hold would only end in a failed upload, after a
+  // needless allocation of up to 16 GiB.
+  if (image.Width > maxSide || image.Height > maxSide) return TgaStatus::InvalidInfo;
+  std::size_t size = static_cast<std::size_t>(image.BitsPerPixel / 8) * image.Width * image.Height;
+  image.Pixels = NewArray<uint8_t>(size);
+  if (!image.Pixels) return TgaStatus::OutOfMemory;
+  return TgaStatus::Ok;
+}
+
+TgaStatus DecodeUncompressed(TextureImage& image, BflyFile& file) {
+  const uint32_t bytes = image.BitsPerPixel / 8;
+  const std::size_t size = static_cast<std::size_t>(bytes) * image.Width * image.Height;
+  uint8_t* p = image.Pixels.get();
+  if (!file.Read(p, size)) return TgaStatus::ShortImageData;
+  for (std::size_t i = 0; i < size; i += bytes) {
+    uint8_t blue = p[i];
+    p[i] = p[i + 2];
+    p[i + 2] = blue;
+  }
+  return TgaStatus::Ok;
+}
+
+// Stores one pixel read as blue, green, red (, alpha) at pixel index n.
+void PutPixel(TextureImage& image, std::size_t n, const uint8_t* stored, uint32_t bytes) {
+  uint8_t* p = image.Pixels.get() + n * bytes;
+  p[0] = stored[2];
+  p[1] = stored[1];
+  p[2] = stored[0];
+  if (bytes == 4) p[3] = stored[3];
+}
+
+TgaStatus DecodeRunLength(TextureImage& image, BflyFile& file) {
+  const uint32_t bytes = image.BitsPerPixel / 8;
+  const std::size_t pixelCount = static_cast<std::size_t>(image.Width) * image.Height;
+  std::size_t written = 0;
+  while (written < pixelCount) {
+    uint8_t header;
+    if (!file.Read(&header, 1)) return TgaStatus::ShortPacketHeader;
+    uint8_t stored[4];
+    if (header < 128) {
+      for (int k = 0; k <= header; ++k) {
+        if (!file.Read(stored, bytes)) return TgaStatus::ShortImageData;
+        if (written == pixelCount) return TgaStatus::TooManyPixels;
+        PutPixel(image, written++, stored, bytes);
+      }
+    } else {
+      if (!file.Read(stored, bytes)) return TgaStatus::ShortRunPixel;
+      for (int k = 0; k < header - 127; ++k) {
+        if (written == pixelCount) return TgaStatus::TooManyPixels;
+        PutPixel(image, written++, stored, bytes);
+      }
+    }
+  }
+  return TgaStatus::Ok;
+}
+
+TgaStatus Decode(TextureImage& image, BflyFile* file, uint32_t maxSide) {
+  if (!file || !file->IsOpen()) return TgaStatus::NoFile;
+  uint8_t header[12];
+  if (!file->Read(header, sizeof header)) return TgaStatus::ShortFileHeader;
+  bool runLength;
+  if (std::memcmp(header, UncompressedPattern, sizeof header) == 0) {
+    runLength = false;
+  } else if (std::memcmp(header, RunLengthPattern, sizeof header) == 0) {
+    runLength = true;
+  } else {
+    return TgaStatus::WrongType;
+  }
+  TgaStatus status = StartImage(image, *file, maxSide);
+  if (status != TgaStatus::Ok) return status;
+  return runLength ? DecodeRunLength(image, *file) : DecodeUncompressed(image, *file);
+}
+
+}  // namespace
+
+const char* TgaStatusText(TgaStatus status) {
+  switch (status) {
+    case TgaStatus::Ok: return "";
+    case TgaStatus::NoFile: return "Could not open texture file";
+    case TgaStatus::ShortFileHeader: return "Could not read file header";
+    case TgaStatus::WrongType: return "TGA file be type 2 or type 10 ";
+    case TgaStatus::ShortInfoHeader: return "Could not read info header";
+    case TgaStatus::InvalidInfo: return "Invalid texture information";
+    case TgaStatus::OutOfMemory: return "Could not allocate memory for image";
+    case TgaStatus::ShortImageData: return "Could not read image data";
+    case TgaStatus::ShortRunPixel: return "Could not read from file";
+    case TgaStatus::ShortPacketHeader: return "Could not read RLE header";
+    case TgaStatus::TooManyPixels: return "Too many pixels read";
+  }
+  return "";
+}
+
+const char* TgaStatusCaption(TgaStatus status) {
+  return status == TgaStatus::WrongType ? "Invalid Image" : "ERROR";
+}
+
+TgaStatus DecodeTga(TextureImage& image, BflyFile* file, uint32_t maxSide) {
+  image.Pixels.reset();
+  TgaStatus status = Decode(image, file, maxSide);
+  if (status != TgaStatus::Ok) image.Pixels.reset();
+  return status;
+}
+
+bool ReadTga(TextureImage& image, BflyFile* file, uint32_t maxSide) {
+  TgaStatus status = DecodeTga(image, file, maxSide);
+  if (status == TgaStatus::Ok) return true;
+  PlatformMessageBox(TgaStatusText(status), TgaStatusCaption(status));
+  return false;
+}

@@ -1,0 +1,25 @@
+#include "settings/file_search.h"
+
+#include "platform/platform.h"
+
+int CountMatchingFiles(const char* folder, const char* pattern) {
+  char name[260];
+  PlatformFileSearch* search = PlatformFindFirstFile(folder, pattern, name);
+  if (!search) return 0;
+  int count = 1;
+  while (PlatformFindNextFile(search, name)) ++count;
+  PlatformFindClose(search);
+  return count;
+}
+
+bool FindNthMatchingFile(const char* folder, char* name, const char* pattern, int n) {
+  const int count = CountMatchingFiles(folder, pattern);
+  // A negative n names no entry.
+  if (count <= 0 || n < 0 || n > count) return false;
+  PlatformFileSearch* search = PlatformFindFirstFile(folder, pattern, name);
+  if (!search) return false;
+  bool found = true;
+  for (int step = 0; step < n && found; ++step) found = PlatformFindNextFile(search, name);
+  PlatformFindClose(search);
+  return found;
+}

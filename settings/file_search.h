@@ -1,0 +1,14 @@
+// Counting and picking the entries of a folder that match a pattern, in the
+// order of the platform's file search.
+#ifndef GOSSAMIRE_SETTINGS_FILE_SEARCH_H
+#define GOSSAMIRE_SETTINGS_FILE_SEARCH_H
+
+// Number of entries matching folder + pattern (every kind of entry); 0 when
+// the search finds nothing.
+int CountMatchingFiles(const char* folder, const char* pattern);
+
+// Writes the file name (without folder) of the n-th entry matching folder +
+// pattern, counted from 0, into name[260]. False when there is no such entry.
+bool FindNthMatchingFile(const char* folder, char* name, const char* pattern, int n);
+
+#endif

@@ -1,0 +1,274 @@
+// Builders for the bytes of small .ms3d models, .tga images and .bfly
+// containers, so every test states its fixture in a few lines.
+#ifndef GOSSAMIRE_TESTS_BFLY_FIXTURES_H
+#define GOSSAMIRE_TESTS_BFLY_FIXTURES_H
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bfly/bfly_file.h"
+#include "math/vec3.h"
+
+using Bytes = std::vector<uint8_t>;
+
+struct ByteWriter {
+  Bytes Data;
+  void U8(uint32_t v) { Data.push_back(static_cast<uint8_t>(v)); }
+  void U16(uint32_t v) { U8(v & 0xFF); U8(v >> 8); }
+  void U32(uint32_t v) { U16(v & 0xFFFF); U16(v >> 16); }
+  void F32(float f) { uint32_t v; std::memcpy(&v, &f, 4); U32(v); }
+  void V3(Vec3 v) { F32(v.x); F32(v.y); F32(v.z); }
+  // A fixed-size character field, zero-padded (or cut) to size.
+  void Chars(const std::string& s, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) U8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+  }
+  void Append(const Bytes& b) { Data.insert(Data.end(), b.begin(), b.end()); }
+};
+
+// ---- MilkShape 3D ----------------------------------------------------------
+struct TestVertex {
+  Vec3 Position;
+  int8_t BoneId = -1;
+};
+
+struct TestTriangle {
+  uint16_t Vertices[3] = {0, 1, 2};
+  Vec3 Normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  float S[3] = {0, 1, 0};
+  float T[3] = {0, 0, 1};
+};
+
+struct TestGroup {
+  std::string Name = "group";
+  std::vector<uint16_t> Triangles;
+  int8_t Material = -1;
+};
+
+struct TestMaterial {
+  std::string Name = "material";
+  uint8_t Mode = 0;
+};
+
+struct TestKey {
+  float Time;
+  Vec3 Value;
+};
+
+struct TestJoint {
+  std::string Name;
+  std::string Parent;
+  Vec3 Rotation;  // radians
+  Vec3 Position;
+  std::vector<TestKey> RotationKeys;
+  std::vector<TestKey> TranslationKeys;
+};
+
+struct TestModel {
+  std::string Id = "MS3D000000";
+  int32_t Version = 4;
+  std::vector<TestVertex> Vertices;
+  std::vector<TestTriangle> Triangles;
+  std::vector<TestGroup> Groups;
+  std::vector<TestMaterial> Materials;
+  float Fps = 24.0f;
+  float CurrentTime = 3.5f;
+  int32_t TotalFrames = 30;
+  std::vector<TestJoint> Joints;
+  Bytes Trailer;  // whatever follows the joints
+};
+
+inline Bytes Ms3dBytes(const TestModel& m) {
+  ByteWriter w;
+  w.Chars(m.Id, 10);
+  w.U32(static_cast<uint32_t>(m.Version));
+  w.U16(static_cast<uint32_t>(m.Vertices.size()));
+  for (const TestVertex& v : m.Vertices) {
+    w.U8(0);
+    w.V3(v.Position);
+    w.U8(static_cast<uint8_t>(v.BoneId));
+    w.U8(1);
+  }
+  w.U16(static_cast<uint32_t>(m.Triangles.size()));
+  for (const TestTriangle& t : m.Triangles) {
+    w.U16(0);
+    for (uint16_t v : t.Vertices) w.U16(v);
+    for (const Vec3& n : t.Normals) w.V3(n);
+    for (float s : t.S) w.F32(s);
+    for (float tt : t.T) w.F32(tt);
+    w.U8(1);
+    w.U8(0);
+  }
+  w.U16(static_cast<uint32_t>(m.Groups.size()));
+  for (const TestGroup& g : m.Groups) {
+    w.U8(0);
+    w.Chars(g.Name, 32);
+    w.U16(static_cast<uint32_t>(g.Triangles.size()));
+    for (uint16_t t : g.Triangles) w.U16(t);
+    w.U8(static_cast<uint8_t>(g.Material));
+  }
+  w.U16(static_cast<uint32_t>(m.Materials.size()));
+  for (const TestMaterial& mat : m.Materials) {
+    w.Chars(mat.Name, 32);
+    for (int k = 0; k < 16; ++k) w.F32(0.25f * (k % 4));
+    w.F32(8.0f);
+    w.F32(0.5f);
+    w.U8(mat.Mode);
+    w.Chars("wing.tga", 128);
+    w.Chars("", 128);
+  }
+  w.F32(m.Fps);
+  w.F32(m.CurrentTime);
+  w.U32(static_cast<uint32_t>(m.TotalFrames));
+  w.U16(static_cast<uint32_t>(m.Joints.size()));
+  for (const TestJoint& j : m.Joints) {
+    w.U8(8);
+    w.Chars(j.Name, 32);
+    w.Chars(j.Parent, 32);
+    w.V3(j.Rotation);
+    w.V3(j.Position);
+    w.U16(static_cast<uint32_t>(j.RotationKeys.size()));
+    w.U16(static_cast<uint32_t>(j.TranslationKeys.size()));
+    for (const TestKey& k : j.RotationKeys) { w.F32(k.Time); w.V3(k.Value); }
+    for (const TestKey& k : j.TranslationKeys) { w.F32(k.Time); w.V3(k.Value); }
+  }
+  w.Append(m.Trailer);
+  return w.Data;
+}
+
+// One triangle on three vertices of joint 0 ("body"), in one group, one
+// material: the smallest model a species can be built from.
+inline TestModel TinyModel() {
+  TestModel m;
+  m.Vertices = {{{0, 0, 0}, 0}, {{1, 0, 0}, 0}, {{0, 1, 0}, 0}};
+  m.Triangles = {TestTriangle{}};
+  m.Groups = {TestGroup{"body", {0}, 0}};
+  m.Materials = {TestMaterial{}};
+  m.Joints = {TestJoint{"body", "", {}, {}, {}, {}}};
+  return m;
+}
+
+// ---- TGA -------------------------------------------------------------------
+// The 18-byte header: zero identification length, no colour map, zero origin.
+inline Bytes TgaHeader(uint8_t type, uint32_t width, uint32_t height, uint8_t bits,
+                       uint8_t descriptor = 0) {
+  ByteWriter w;
+  w.U8(0);
+  w.U8(0);
+  w.U8(type);
+  for (int i = 0; i < 9; ++i) w.U8(0);
+  w.U16(width);
+  w.U16(height);
+  w.U8(bits);
+  w.U8(descriptor);
+  return w.Data;
+}
+
+// An uncompressed image from pixels given as stored (blue, green, red[, alpha]).
+inline Bytes TgaUncompressed(uint32_t width, uint32_t height, uint8_t bits, const Bytes& stored) {
+  Bytes b = TgaHeader(2, width, height, bits);
+  b.insert(b.end(), stored.begin(), stored.end());
+  return b;
+}
+
+// A run-length image whose packets are given as raw bytes.
+inline Bytes TgaRunLength(uint32_t width, uint32_t height, uint8_t bits, const Bytes& packets) {
+  Bytes b = TgaHeader(10, width, height, bits);
+  b.insert(b.end(), packets.begin(), packets.end());
+  return b;
+}
+
+// A width × height 24-bit image of one colour given as red, green, blue.
+inline Bytes TgaSolid(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
+  Bytes stored;
+  for (uint32_t i = 0; i < width * height; ++i) stored.insert(stored.end(), {b, g, r});
+  return TgaUncompressed(width, height, 24, stored);
+}
+
+// ---- .bfly container ----------------------------------------------------------
+struct TestEntry {
+  Bytes Data;
+  uint32_t Kind = 1;
+  uint32_t Mode = 0;
+};
+
+struct TestBfly {
+  std::string Name = "Test Kind";
+  uint8_t VersionMinor = 0;
+  uint8_t VersionMajor = 1;
+  uint32_t Flags = 0;
+  uint8_t ModelScale = 100;
+  uint8_t HasAlphaMap = 0;
+  std::vector<TestEntry> Entries;
+};
+
+// Header, then the table, then the entries' data back to back, so that the
+// last entry's data ends the file (a short entry runs into the end, not into
+// the table).
+inline Bytes BflyBytes(const TestBfly& f) {
+  ByteWriter w;
+  w.Chars(f.Name, 40);
+  w.Chars("BFLY", 4);
+  w.U8(f.VersionMinor);
+  w.U8(f.VersionMajor);
+  w.U16(0);
+  w.U32(f.Flags);
+  w.U32(static_cast<uint32_t>(f.Entries.size()));
+  uint32_t length = BflyHeaderSize + BflyEntrySize * static_cast<uint32_t>(f.Entries.size());
+  std::vector<uint32_t> offsets;
+  for (const TestEntry& e : f.Entries) {
+    offsets.push_back(length);
+    length += static_cast<uint32_t>(e.Data.size());
+  }
+  w.U32(~length);
+  w.U32(BflyHeaderSize);
+  w.U8(0);
+  w.U8(f.ModelScale);
+  w.U8(f.HasAlphaMap);
+  w.U8(0);
+  for (std::size_t i = 0; i < f.Entries.size(); ++i) {
+    w.U32(0);
+    w.U32(offsets[i]);
+    w.U32(f.Entries[i].Kind);
+    w.U32(f.Entries[i].Mode);
+  }
+  for (const TestEntry& e : f.Entries) w.Append(e.Data);
+  return w.Data;
+}
+
+// Rewrites the size check after the bytes were edited.
+inline void FixSizeCheck(Bytes& b) {
+  const uint32_t check = ~static_cast<uint32_t>(b.size());
+  for (int k = 0; k < 4; ++k) b[56 + k] = static_cast<uint8_t>(check >> (8 * k));
+}
+
+// A container with the model at entry 0 and the given entries after it.
+inline Bytes BflyWith(const Bytes& model, std::vector<TestEntry> more = {}, uint8_t alphaMap = 0) {
+  TestBfly f;
+  f.HasAlphaMap = alphaMap;
+  f.Entries.push_back({model, 0, 0});
+  for (TestEntry& e : more) f.Entries.push_back(std::move(e));
+  return BflyBytes(f);
+}
+
+// Writes bytes to a file in the test's temporary folder and returns its path.
+inline std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
+  std::string path = ::testing::TempDir() + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f) {
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+// Opens the bytes as a data file (through a temporary file).
+inline bool OpenBytes(BflyFile& file, const Bytes& bytes, const std::string& name = "fixture.bfly") {
+  return file.Open(WriteTempFile(name, bytes).c_str());
+}
+
+#endif

@@ -1,0 +1,102 @@
+// The exports through the real shared library, loaded as a host loads it.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "hosts/headless_gl.h"
+#include "module/gossamire.h"
+#include "platform/gl.h"
+
+namespace {
+
+struct Exports {
+  void* Library = nullptr;
+  decltype(&::SetEngineInfo) SetEngineInfo = nullptr;
+  decltype(&::SetModuleFont) SetModuleFont = nullptr;
+  decltype(&::SetupStuff) SetupStuff = nullptr;
+  decltype(&::UpdateStuff) UpdateStuff = nullptr;
+  decltype(&::DrawStuff) DrawStuff = nullptr;
+  decltype(&::EndStuff) EndStuff = nullptr;
+  decltype(&::DisplayDialog) DisplayDialog = nullptr;
+  decltype(&::GetModuleName) GetModuleName = nullptr;
+  decltype(&::GetRegistryPath) GetRegistryPath = nullptr;
+  decltype(&::GetModuleVersion) GetModuleVersion = nullptr;
+  decltype(&::GetModuleType) GetModuleType = nullptr;
+  decltype(&::GetModuleFlags) GetModuleFlags = nullptr;
+  decltype(&::HandleInteractiveStuff) HandleInteractiveStuff = nullptr;
+};
+
+template <typename F>
+void Resolve(void* library, const char* name, F* f) {
+  *f = reinterpret_cast<F>(dlsym(library, name));
+  ASSERT_NE(*f, nullptr) << name;
+}
+
+class ExportsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    m_.Library = dlopen(GOSSAMIRE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(m_.Library, nullptr) << dlerror();
+#define RESOLVE(name) Resolve(m_.Library, #name, &m_.name)
+    RESOLVE(SetEngineInfo);
+    RESOLVE(SetModuleFont);
+    RESOLVE(SetupStuff);
+    RESOLVE(UpdateStuff);
+    RESOLVE(DrawStuff);
+    RESOLVE(EndStuff);
+    RESOLVE(DisplayDialog);
+    RESOLVE(GetModuleName);
+    RESOLVE(GetRegistryPath);
+    RESOLVE(GetModuleVersion);
+    RESOLVE(GetModuleType);
+    RESOLVE(GetModuleFlags);
+    RESOLVE(HandleInteractiveStuff);
+#undef RESOLVE
+  }
+  static Exports m_;
+};
+Exports ExportsTest::m_;
+
+TEST_F(ExportsTest, Identity) {
+  char buffer[64];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(m_.GetModuleName(buffer), 25u);
+  EXPECT_EQ(std::memcmp(buffer, "3D Gossamire Screensaver\0x", 26), 0);
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(m_.GetRegistryPath(buffer), 10u);
+  EXPECT_EQ(std::memcmp(buffer, "Gossamire\0x", 11), 0);
+  EXPECT_EQ(m_.GetModuleVersion(), 1.0);
+  EXPECT_EQ(m_.GetModuleType(), 0);
+  EXPECT_EQ(m_.GetModuleFlags(), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m_.HandleInteractiveStuff(), 0);
+}
+
+TEST_F(ExportsTest, FullCycleInAHeadlessContext) {
+  HeadlessGl gl;
+  char error[256];
+  ASSERT_TRUE(HeadlessGlCreate(320, 240, &gl, error, sizeof error)) << error;
+  uint32_t font[96];
+  for (int i = 0; i < 96; ++i) font[i] = static_cast<uint32_t>(i * 7);
+  m_.SetModuleFont(font);
+  m_.SetEngineInfo(0, 0, 0, 320, 240, 0, 0, 0, 0);
+  int calls = 0;
+  while (!m_.SetupStuff()) ASSERT_LT(++calls, 10);
+  EXPECT_EQ(calls, 4);  // four false, then true
+  for (double step : {0.0, -1.0, 1.0 / 60, 3600.0}) EXPECT_EQ(m_.UpdateStuff(step), 1);
+  m_.DrawStuff();
+  // A second SetEngineInfo takes effect from the next frame.
+  m_.SetEngineInfo(0, 0, 0, 160, 120, 0, 0, 0, 0);
+  m_.DrawStuff();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], 160);
+  EXPECT_EQ(viewport[3], 120);
+  m_.EndStuff();
+  EXPECT_EQ(m_.SetupStuff(), 1);
+  m_.DrawStuff();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  HeadlessGlDestroy(&gl);
+}
+
+}  // namespace

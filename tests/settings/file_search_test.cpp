@@ -1,0 +1,146 @@
+#include "settings/file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix/wildcard.h"
+#include "tests/settings/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> ListAll(const std::string& folder, const char* pattern) {
+  std::vector<std::string> names;
+  char name[260];
+  PlatformFileSearch* search = PlatformFindFirstFile(folder.c_str(), pattern, name);
+  if (!search) return names;
+  do names.emplace_back(name);
+  while (PlatformFindNextFile(search, name));
+  PlatformFindClose(search);
+  return names;
+}
+
+TEST(WildcardMatch, MatchesLikeTheWindowsFileSearch) {
+  struct Row {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Row rows[] = {
+      {"*.jpg", "photo.jpg", true},     {"*.jpg", "PHOTO.JPG", true},
+      {"*.JPG", "photo.jpg", true},     {"*.bfly", "Got-F.BFly", true},
+      {"*.jpg", "photo.jpeg", false},   {"*.jpg", "photo.jpg.png", false},
+      {"*.jpg", "photojpg", false},     {"*.jpg", ".jpg", true},
+      {"*.jpg", "a.b.jpg", true},       {"?.gif", "a.gif", true},
+      {"?.gif", "ab.gif", false},       {"?.gif", ".gif", false},
+      {"*", ".", true},                 {"*.*", "noextension", true},
+      {"a*b*c", "aXbYbZc", true},       {"a*b*c", "aXbYbZ", false},
+      {"**.bmp", "x.bmp", true},        {"", "", true},
+      {"", "a", false},                 {"a*", "", false},
+      {"*.jpg", "\xc3\xa9t\xc3\xa9.JPG", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.pattern) + " ~ " + row.name);
+    EXPECT_EQ(WildcardMatch(row.pattern, row.name), row.match);
+  }
+}
+
+TEST(WildcardMatch, LongNamesStayFast) {
+  const std::string name(200, 'a');
+  EXPECT_FALSE(WildcardMatch("*a*a*a*a*a*a*a*a*b", name.c_str()));
+  EXPECT_TRUE(WildcardMatch("*a*a*a*a*a*a*a*a*", name.c_str()));
+}
+
+class FileSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(temp.Path().empty());
+    for (const char* name : {"b.JPG", "a.jpg", "C.jpg", "d.png", "f.gif", "a.jpeg"}) {
+      temp.AddFile(name);
+    }
+    temp.AddFolder("e.jpg");  // a folder that matches counts as well
+  }
+  TempFolder temp;
+};
+
+TEST_F(FileSearchTest, MatchesWithoutRegardToCaseInAStableOrder) {
+  const std::vector<std::string> expected = {"C.jpg", "a.jpg", "b.JPG", "e.jpg"};
+  EXPECT_EQ(ListAll(temp.Folder(), "*.jpg"), expected);
+  EXPECT_EQ(ListAll(temp.Folder(), "*.JPG"), expected);
+  EXPECT_EQ(CountMatchingFiles(temp.Folder().c_str(), "*.jpg"), 4);
+  EXPECT_EQ(CountMatchingFiles(temp.Folder().c_str(), "*.gif"), 1);
+  EXPECT_EQ(CountMatchingFiles(temp.Folder().c_str(), "*.bmp"), 0);
+}
+
+TEST_F(FileSearchTest, FindNthFollowsTheListingOrder) {
+  const std::string folder = temp.Folder();
+  const std::vector<std::string> listing = ListAll(folder, "*.jpg");
+  ASSERT_EQ(listing.size(), 4u);
+  char name[260];
+  for (int n = 0; n < 4; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(FindNthMatchingFile(folder.c_str(), name, "*.jpg", n));
+    EXPECT_EQ(name, listing[n]);
+  }
+  EXPECT_FALSE(FindNthMatchingFile(folder.c_str(), name, "*.jpg", 4));
+  EXPECT_FALSE(FindNthMatchingFile(folder.c_str(), name, "*.jpg", 5));
+  EXPECT_FALSE(FindNthMatchingFile(folder.c_str(), name, "*.jpg", -1));
+  EXPECT_FALSE(FindNthMatchingFile(folder.c_str(), name, "*.bmp", 0));
+}
+
+TEST_F(FileSearchTest, MissingFolderMatchesNothing) {
+  const std::string missing = temp.Folder() + "missing/";
+  char name[260];
+  EXPECT_EQ(CountMatchingFiles(missing.c_str(), "*.jpg"), 0);
+  EXPECT_FALSE(FindNthMatchingFile(missing.c_str(), name, "*.jpg", 0));
+  EXPECT_EQ(PlatformFindFirstFile(missing.c_str(), "*.jpg", name), nullptr);
+  EXPECT_FALSE(PlatformFindNextFile(nullptr, name));
+  PlatformFindClose(nullptr);
+}
+
+TEST_F(FileSearchTest, EmptyFolderMeansTheCurrentDirectory) {
+  char previous[4096];
+  ASSERT_TRUE(PlatformGetCurrentDirectory(previous, sizeof previous));
+  ASSERT_TRUE(PlatformSetCurrentDirectory(temp.Folder().c_str()));
+  EXPECT_EQ(CountMatchingFiles("", "*.jpg"), 4);
+  ASSERT_TRUE(PlatformSetCurrentDirectory(previous));
+}
+
+// Pads the temporary folder with nested folders until the folder, with its
+// separator, is exactly `length` bytes long.
+std::string FolderOfLength(const TempFolder& temp, size_t length) {
+  std::string folder = temp.Path().string();
+  while (folder.size() + 1 < length) {
+    const size_t part = std::min<size_t>(100, length - folder.size() - 2);
+    folder += "/" + std::string(part, 'p');
+  }
+  std::filesystem::create_directories(folder);
+  folder += "/";
+  return folder;
+}
+
+TEST(FileSearchLimits, PathsThatDoNotFitMatchNothing) {
+  TempFolder temp;
+  ASSERT_FALSE(temp.Path().empty());
+  // 254 + "*.jpg" = 259 bytes: fits with its zero. "a.jpg" fits, "ab.jpg"
+  // would need 260 bytes and is left out rather than cut.
+  const std::string fits = FolderOfLength(temp, 254);
+  ASSERT_EQ(fits.size(), 254u);
+  std::ofstream(fits + "a.jpg") << "x";
+  std::ofstream(fits + "ab.jpg") << "x";
+  EXPECT_EQ(ListAll(fits, "*.jpg"), std::vector<std::string>{"a.jpg"});
+  EXPECT_EQ(CountMatchingFiles(fits.c_str(), "*.jpg"), 1);
+  // 254 + "**.jpg" = 260 bytes: refused.
+  EXPECT_EQ(CountMatchingFiles(fits.c_str(), "**.jpg"), 0);
+
+  const std::string tooLong = FolderOfLength(temp, 300);
+  ASSERT_EQ(tooLong.size(), 300u);
+  std::ofstream(tooLong + "a.jpg") << "x";
+  char name[260];
+  EXPECT_EQ(CountMatchingFiles(tooLong.c_str(), "*.jpg"), 0);
+  EXPECT_FALSE(FindNthMatchingFile(tooLong.c_str(), name, "*.jpg", 0));
+}
+
+}  // namespace
