@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/species/species_files.h"
+#include "tests/species/shipped_species.h"
 
 namespace {
 
@@ -27,71 +27,68 @@ std::vector<std::string> SpeciesFiles() {
   return names;
 }
 
-int JointIndex(const ParsedModel& m, const char* name) {
-  for (size_t i = 0; i < m.Joints.size(); ++i) {
-    if (m.Joints[i].Name == name) return int(i);
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
   }
-  return -1;
+  return bytes;
 }
 
 Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-class ShippedSpecies : public ::testing::Test {
+class ShippedSpeciesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     for (const std::string& name : SpeciesFiles()) {
-      ParsedSpecies s;
-      std::string why;
-      const bool ok = ParseSpecies(ReadWholeFile(std::string(SPECIES_DIR) + "/" + name), &s, &why);
-      parsed_.push_back({name, ok ? "" : why, s});
+      species_.emplace_back();
+      LoadShippedSpecies(SPECIES_DIR, name, &species_.back());
     }
   }
-  struct File {
-    std::string Name;
-    std::string Error;
-    ParsedSpecies Species;
-  };
-  static std::vector<File> parsed_;
+  static void TearDownTestSuite() { species_.clear(); }
+  static std::vector<ShippedSpecies> species_;
 };
 
-std::vector<ShippedSpecies::File> ShippedSpecies::parsed_;
+std::vector<ShippedSpecies> ShippedSpeciesTest::species_;
 
-TEST_F(ShippedSpecies, AtLeastEightValidFilesIncludingTheDefaultOne) {
-  ASSERT_GE(parsed_.size(), 8u);
+TEST_F(ShippedSpeciesTest, AtLeastEightFilesReadCleanlyIncludingTheDefaultOne) {
+  ASSERT_GE(species_.size(), 8u);
   bool has_default = false;
   std::set<std::string> names;
-  for (const File& f : parsed_) {
-    SCOPED_TRACE(f.Name);
-    EXPECT_EQ(f.Error, "");
-    has_default = has_default || f.Name == "GOT-F.bfly";
-    const ParsedSpecies& s = f.Species;
-    EXPECT_FALSE(s.Name.empty());
-    EXPECT_TRUE(names.insert(s.Name).second) << "display name used twice: " << s.Name;
-    EXPECT_TRUE(s.VersionMajor == 1 && s.VersionMinor == 0);
-    EXPECT_EQ(s.Model.Version, 4);
-    EXPECT_GE(s.Images.size(), s.HasAlphaMap ? 2u : 1u);
+  for (const ShippedSpecies& s : species_) {
+    SCOPED_TRACE(s.FileName);
+    EXPECT_EQ(s.Error, "");
+    has_default = has_default || s.FileName == "GOT-F.bfly";
+    EXPECT_NE(s.Header.Name[0], 0);
+    EXPECT_TRUE(names.insert(s.Header.Name).second) << "display name used twice: " << s.Header.Name;
+    EXPECT_TRUE(s.Header.VersionMajor == 1 && s.Header.VersionMinor == 0);
+    EXPECT_GE(s.Images.size(), s.Header.HasAlphaMap ? 2u : 1u);
   }
   EXPECT_TRUE(has_default);
 }
 
-TEST_F(ShippedSpecies, WingJointsSitOnTheBodyAndCarryUprightTwoLayerWings) {
-  for (const File& f : parsed_) {
-    SCOPED_TRACE(f.Name);
-    const ParsedModel& m = f.Species.Model;
+TEST_F(ShippedSpeciesTest, WingJointsSitOnTheBodyAndCarryUprightTwoLayerWings) {
+  for (const ShippedSpecies& s : species_) {
+    SCOPED_TRACE(s.FileName);
+    const Ms3dModel& m = s.Model;
     const int body = JointIndex(m, "body"), left = JointIndex(m, "wingl"), right = JointIndex(m, "wingr");
     ASSERT_GE(body, 0);
     ASSERT_GT(left, 0);  // index 0 would read as "no wing joint"
     ASSERT_GT(right, 0);
-    EXPECT_EQ(m.Joints[left].Parent, "body");
-    EXPECT_EQ(m.Joints[right].Parent, "body");
+    EXPECT_STREQ(m.Joints[left].ParentName, "body");
+    EXPECT_STREQ(m.Joints[right].ParentName, "body");
     EXPECT_GT(m.Joints[left].Position.x, 0.0f);  // the butterfly's left is +x
     EXPECT_FLOAT_EQ(m.Joints[right].Position.x, -m.Joints[left].Position.x);
 
     // Wings are modelled folded upright: in the plane x = joint x, above the
     // joint, so the beat's rotation about z opens them.
-    for (const ParsedVertex& v : m.Vertices) {
+    for (int i = 0; i < m.VertexCount; ++i) {
+      const Ms3dVertex& v = m.Vertices[i];
       if (v.BoneId != left && v.BoneId != right) continue;
       const Vec3 j = m.Joints[v.BoneId].Position;
       EXPECT_FLOAT_EQ(v.Position.x, j.x);
@@ -99,82 +96,79 @@ TEST_F(ShippedSpecies, WingJointsSitOnTheBodyAndCarryUprightTwoLayerWings) {
     }
     // Every triangle winds the way its normals face (back faces are culled),
     // and each wing shows one layer to each side.
-    int facing[3][2] = {};
-    for (const ParsedTriangle& t : m.Triangles) {
-      const Vec3 a = m.Vertices[t.Vertex[0]].Position, b = m.Vertices[t.Vertex[1]].Position,
-                 c = m.Vertices[t.Vertex[2]].Position;
-      const Vec3 n = {t.Normal[0].x + t.Normal[1].x + t.Normal[2].x, t.Normal[0].y + t.Normal[1].y + t.Normal[2].y,
-                      t.Normal[0].z + t.Normal[1].z + t.Normal[2].z};
-      EXPECT_GT(Dot(Cross(Sub(b, a), Sub(c, a)), n), 0.0f);
-      const int bone = m.Vertices[t.Vertex[0]].BoneId;
-      if (bone == left || bone == right) facing[bone == left ? 1 : 2][n.x > 0 ? 1 : 0]++;
+    int facing[2][2] = {};
+    for (int i = 0; i < m.TriangleCount; ++i) {
+      const Ms3dTriangle& t = m.Triangles[i];
+      const Vec3 a = m.Vertices[t.VertexIndices[0]].Position, b = m.Vertices[t.VertexIndices[1]].Position,
+                 c = m.Vertices[t.VertexIndices[2]].Position;
+      const Vec3 n = {t.Normals[0].x + t.Normals[1].x + t.Normals[2].x,
+                      t.Normals[0].y + t.Normals[1].y + t.Normals[2].y,
+                      t.Normals[0].z + t.Normals[1].z + t.Normals[2].z};
+      EXPECT_GT(Dot(Cross(Sub(b, a), Sub(c, a)), n), 0.0f) << "triangle " << i;
+      const int bone = m.Vertices[t.VertexIndices[0]].BoneId;
+      if (bone == left || bone == right) facing[bone == left ? 0 : 1][n.x > 0 ? 1 : 0]++;
     }
-    EXPECT_GT(facing[1][0], 0);
+    EXPECT_GT(facing[0][0], 0);
+    EXPECT_EQ(facing[0][0], facing[0][1]);
     EXPECT_EQ(facing[1][0], facing[1][1]);
-    EXPECT_EQ(facing[2][0], facing[2][1]);
   }
 }
 
-TEST_F(ShippedSpecies, WingspanAndScaleSuitTheScene) {
+TEST_F(ShippedSpeciesTest, WingspanAndScaleSuitTheScene) {
   std::set<int> scales;
-  for (const File& f : parsed_) {
-    SCOPED_TRACE(f.Name);
-    const ParsedModel& m = f.Species.Model;
+  for (const ShippedSpecies& s : species_) {
+    SCOPED_TRACE(s.FileName);
+    const Ms3dModel& m = s.Model;
     const int left = JointIndex(m, "wingl");
     ASSERT_GE(left, 0);
     float reach = 0;
-    for (const ParsedVertex& v : m.Vertices) {
-      if (v.BoneId == left) reach = std::max(reach, v.Position.y - m.Joints[left].Position.y);
+    for (int i = 0; i < m.VertexCount; ++i) {
+      if (m.Vertices[i].BoneId == left) reach = std::max(reach, m.Vertices[i].Position.y - m.Joints[left].Position.y);
     }
     // Opened flat, the span is twice the joint's offset plus the wing; at the
     // default size the model is scaled by ModelScale / 130.
-    const float span = 2 * (m.Joints[left].Position.x + reach) * f.Species.ModelScale / 130.0f;
+    const float span = 2 * (m.Joints[left].Position.x + reach) * s.Header.ModelScale / 130.0f;
     EXPECT_GE(span, 4.0f);
     EXPECT_LE(span, 7.5f);
-    RecordProperty(f.Name, std::to_string(span));
-    scales.insert(f.Species.ModelScale);
+    RecordProperty(s.FileName, std::to_string(span));
+    scales.insert(s.Header.ModelScale);
   }
   EXPECT_GE(scales.size(), 5u);
 }
 
-TEST_F(ShippedSpecies, TexturesAreLargeAndTogetherUseEveryPath) {
+TEST_F(ShippedSpeciesTest, TexturesAreClearRoundTheEdgeAndTogetherUseEveryPath) {
   bool colour_key = false, brightness = false, alpha_map = false, own_alpha = false;
   bool raw = false, run_length = false, variants = false;
-  for (const File& f : parsed_) {
-    SCOPED_TRACE(f.Name);
-    const ParsedSpecies& s = f.Species;
-    alpha_map = alpha_map || s.HasAlphaMap;
-    const size_t first = s.HasAlphaMap ? 1 : 0;
-    variants = variants || s.Images.size() - first >= 2;
-    for (size_t i = 0; i < s.Images.size(); ++i) {
-      const ParsedImage& img = s.Images[i];
-      const ParsedEntry& e = s.Entries[i + 1];
-      EXPECT_GE(img.Width, 256u);
-      EXPECT_GE(img.Height, 256u);
-      EXPECT_EQ(img.Width & (img.Width - 1), 0u);  // a size OpenGL 1.1 takes
-      EXPECT_EQ(img.Height & (img.Height - 1), 0u);
+  for (const ShippedSpecies& s : species_) {
+    SCOPED_TRACE(s.FileName);
+    const bool has_map = s.Header.HasAlphaMap != 0;
+    alpha_map = alpha_map || has_map;
+    variants = variants || s.Images.size() - (has_map ? 1 : 0) >= 2;
+    for (const ShippedImage& img : s.Images) {
+      const TextureImage& t = *img.Image;
+      EXPECT_GE(t.Width, 256u);
+      EXPECT_GE(t.Height, 256u);
+      EXPECT_EQ(t.Width & (t.Width - 1), 0u);  // sizes OpenGL 1.1 takes
+      EXPECT_EQ(t.Height & (t.Height - 1), 0u);
       raw = raw || img.Type == 2;
       run_length = run_length || img.Type == 10;
-      if (s.HasAlphaMap) {
-        EXPECT_EQ(img.Bits, 24u);
-        continue;
-      }
-      EXPECT_EQ(e.Kind, 1u);
-      brightness = brightness || e.Mode == 2;
-      own_alpha = own_alpha || (img.Bits == 32 && e.Mode != 1 && e.Mode != 2);
-      if (e.Mode == 1) {
-        colour_key = true;
-        // The key is the first stored pixel; a clean margin of it runs all
-        // round the picture.
-        const size_t bytes = img.Bits / 8;
-        for (uint32_t y = 0; y < img.Height; ++y) {
-          for (uint32_t x = 0; x < img.Width; ++x) {
-            if (x >= 4 && y >= 4 && x < img.Width - 4 && y < img.Height - 4) continue;
-            ASSERT_EQ(0, std::memcmp(&img.Pixels[(size_t(y) * img.Width + x) * bytes], &img.Pixels[0], 3))
-                << "at " << x << "," << y;
-          }
+      if (img.Rgba.empty()) continue;  // the alpha map itself
+      EXPECT_EQ(img.Kind, 1u);
+      colour_key = colour_key || (!has_map && img.Mode == 1);
+      brightness = brightness || (!has_map && img.Mode == 2);
+      own_alpha = own_alpha || (!has_map && t.BitsPerPixel == 32 && img.Mode != 1 && img.Mode != 2);
+      // As uploaded: a clear margin all round, and a good part of the
+      // picture (nearly) opaque.
+      size_t opaque = 0;
+      for (uint32_t y = 0; y < t.Height; ++y) {
+        for (uint32_t x = 0; x < t.Width; ++x) {
+          const uint8_t alpha = img.Rgba[(size_t(y) * t.Width + x) * 4 + 3];
+          opaque += alpha >= 200;
+          if (x >= 4 && y >= 4 && x < t.Width - 4 && y < t.Height - 4) continue;
+          ASSERT_EQ(alpha, 0) << "at " << x << "," << y;
         }
       }
+      EXPECT_GT(opaque, size_t(t.Width) * t.Height / 10);
     }
   }
   EXPECT_TRUE(colour_key);
@@ -190,7 +184,8 @@ TEST_F(ShippedSpecies, TexturesAreLargeAndTogetherUseEveryPath) {
 std::string Generate(const std::string& tag) {
   const std::string dir = ::testing::TempDir() + "species_" + tag + "_" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
-  const std::string cmd = std::string("\"") + MAKE_SPECIES + "\" \"" + dir + "\" GOT-F.bfly Brimstone.bfly CommonBlue.bfly";
+  const std::string cmd =
+      std::string("\"") + MAKE_SPECIES + "\" \"" + dir + "\" GOT-F.bfly Brimstone.bfly CommonBlue.bfly";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   return dir;
 }
