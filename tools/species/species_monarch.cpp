@@ -23,7 +23,7 @@ SpeciesDef MakeMonarch() {
   const Outline fore = OutlineOf(d, true), hind = OutlineOf(d, false);
   const Veins fv = RadialVeins(fore, {0.1f, 0.2f}, {1.05f, 0.3f}, {62, 45, 30, 14, -5, -28, -52});
   const Veins hv = RadialVeins(hind, {0.1f, 0.05f}, {0.8f, -0.38f}, {25, 5, -18, -40, -62, -85, -108});
-  auto outer = [](P2 p) { return p.s > 0.9f || p.c < -0.9f; };
+  auto outer = [](P2 p) { return std::hypot(p.s, p.c + 0.2f) > 1.25f && p.s > 0.45f; };
   const std::vector<P2> fore_dots1 = MarginSpots(fore, 0.06f, 0.13f, outer);
   const std::vector<P2> fore_dots2 = MarginSpots(fore, 0.15f, 0.17f, outer);
   const std::vector<P2> hind_dots1 = MarginSpots(hind, 0.06f, 0.13f, outer);
@@ -38,7 +38,9 @@ SpeciesDef MakeMonarch() {
     Rgb base = oranges[w.Variant];
     if (!w.Upper) base = fw ? Mix(base, Hex(0xE9A25A), 0.6f) : Hex(0xDDA85E);
     const float depth = w.Edge();
-    if (depth < 0.21f) {
+    // Black margins, broad along the outer edge, thin along the body side.
+    const float outer_edge = Smoothstep(0.9f, 1.4f, std::hypot(w.p.s, w.p.c + 0.2f));
+    if (depth < 0.07f + 0.14f * outer_edge) {
       const auto& d1 = fw ? fore_dots1 : hind_dots1;
       const auto& d2 = fw ? fore_dots2 : hind_dots2;
       if (NearAny(d1, w.p, 0.03f) || NearAny(d2, w.p, 0.024f)) return Sample{white};
