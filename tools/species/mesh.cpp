@@ -199,6 +199,24 @@ void BuildBody(ModelBuilder* b, const BodyStyle& s) {
     }
     Tube(b, path, radii);
   }
+  // Six legs under the thorax, reaching out and down (they touch the plane a
+  // butterfly settles on).
+  for (float side : {1.0f, -1.0f}) {
+    for (int pair = 0; pair < 3; ++pair) {
+      const float z = 0.52f - 0.2f * pair, sweep = 0.28f * (1 - pair);  // fore legs reach forward
+      std::vector<Vec3> path;
+      std::vector<float> radii;
+      const int n = 8;
+      for (int i = 0; i <= n; ++i) {
+        const float u = float(i) / n;
+        // Up-and-out femur, then the tibia bending down to the ground.
+        const float out = 0.08f + 0.3f * u, down = -0.1f - (u < 0.5f ? 0.12f * u : 0.06f + 0.6f * (u - 0.5f));
+        path.push_back({side * out, down, z + sweep * u});
+        radii.push_back(0.014f);
+      }
+      Tube(b, path, radii);
+    }
+  }
 }
 
 // The wing pair of one side as a fan from the root. Each ray reaches the

@@ -1,4 +1,4 @@
-// Builds a species' MilkShape 3D model: body, head, eyes and antennae on the
+// Builds a species' MilkShape 3D model: body, head, eyes, antennae and legs on the
 // root joint "body"; each wing on its own joint ("wingl", "wingr") at the wing
 // root on the thorax.
 //
