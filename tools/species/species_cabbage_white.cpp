@@ -38,9 +38,6 @@ SpeciesDef MakeCabbageWhite() {
       const bool female = w.Variant == 1;
       if (Distance(p, {1.6f, 0.45f}) < 0.13f) return Sample{spot};
       if ((female || !w.Upper) && Distance(p, {1.45f, 0.05f}) < 0.12f) return Sample{spot};
-      if (female && w.Upper && p.c < 0.0f && p.c > -0.12f && p.s > 0.6f && p.s < 1.3f) {
-        return Sample{Mix(spot, base, 0.3f)};  // the female's dash on the inner margin
-      }
     } else if (w.Upper && Distance(p, {1.0f, 0.35f}) < 0.1f) {
       return Sample{Mix(spot, base, 0.2f)};  // the costal spot hidden under the forewing
     }
