@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Checks that a built module exports exactly the thirteen plain entry points
 # and nothing else.
-#   check_exports.sh dll <source dir> <objdump>  the cross-built gossamire.dll
-#                                                 (brought up to date first)
-#   check_exports.sh so <libgossamire.so> <nm>    the Linux shared library
+#   check_exports.sh dll <gossamire.dll> <objdump>  the cross-built Win32 module
+#   check_exports.sh so <libgossamire.so> <nm>      the Linux shared library
 set -uo pipefail
 
 expected="DisplayDialog
@@ -38,16 +37,9 @@ compare() {
 }
 
 check_dll() {
-  local source=$1 objdump=$2
-  local tree="$source/build-win32"
-  local dll="$tree/bin/gossamire.dll"
+  local dll=$1 objdump=$2
   command -v "$objdump" >/dev/null || fail "$objdump not found (install binutils-mingw-w64-i686)"
-  [ -f "$tree/CMakeCache.txt" ] ||
-    fail "the Win32 tree $tree is not configured: run ./scripts/build --win32 first"
-  # Bring the DLL up to date so that a stale one is never the one checked.
-  cmake --build "$tree" >/dev/null 2>"$tree/check_exports.log" ||
-    fail "building the Win32 tree failed, see $tree/check_exports.log"
-  [ -f "$dll" ] || fail "$dll was not built"
+  [ -f "$dll" ] || fail "$dll was not built: run ./scripts/build --win32"
 
   local dump
   dump=$("$objdump" -p "$dll") || fail "$objdump could not read $dll"
@@ -86,5 +78,5 @@ $others"
 case "${1:-}" in
   dll) check_dll "$2" "$3" ;;
   so) check_so "$2" "$3" ;;
-  *) fail "usage: $0 dll <source dir> <objdump> | so <library> <nm>" ;;
+  *) fail "usage: $0 dll <gossamire.dll> <objdump> | so <libgossamire.so> <nm>" ;;
 esac

@@ -1,0 +1,38 @@
+// gossamire: loads the screensaver module and runs it in an X11 window or
+// offscreen.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "hosts/module_api.h"
+#include "hosts/offscreen_host.h"
+#include "hosts/options.h"
+#include "hosts/window_host.h"
+
+int main(int argc, char** argv) {
+  const char* display = getenv("DISPLAY");
+  HostOptions options;
+  std::string error;
+  if (!ParseHostOptions(argc, argv, display && *display, &options, &error)) {
+    fprintf(stderr, "gossamire: %s (see --help)\n", error.c_str());
+    return 2;
+  }
+  if (options.Action == HostAction::Help) {
+    fputs(HostUsage(), stdout);
+    return 0;
+  }
+  ModuleApi api;
+  std::string path = options.ModulePath.empty() ? DefaultModulePath() : options.ModulePath;
+  if (!LoadModuleApi(path, &api, &error)) {
+    fprintf(stderr, "gossamire: %s\n", error.c_str());
+    return 1;
+  }
+  if (options.Action == HostAction::Settings) {
+    api.DisplayDialog(0, 0, 0);
+    return 0;
+  }
+  printf("gossamire: %s\n", DescribeModule(api).c_str());
+  fflush(stdout);
+  if (options.Mode == HostMode::Window) return RunWindowHost(api, options);
+  return RunOffscreenHost(api, options);
+}

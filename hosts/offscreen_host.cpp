@@ -1,0 +1,78 @@
+#include "hosts/offscreen_host.h"
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "hosts/frame_driver.h"
+#include "hosts/headless_gl.h"
+#include "hosts/png_output.h"
+
+namespace {
+
+// Nothing can close an offscreen run from outside, so a module that never
+// finishes set-up is stopped after this many calls.
+constexpr int MaxSetupTurns = 10000;
+
+bool WriteFrame(const HeadlessGl& gl, const std::string& path, std::vector<uint8_t>* pixels) {
+  glFinish();
+  HeadlessGlReadTopDown(gl, pixels->data());
+  if (WriteFramePng(path, gl.Width, gl.Height, pixels->data())) return true;
+  fprintf(stderr, "gossamire: cannot write %s\n", path.c_str());
+  return false;
+}
+
+// Checks before the run that the output file's folder can take files, so a
+// long run does not end in a failed write.
+bool OutputFolderWritable(const std::string& out) {
+  size_t slash = out.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : out.substr(0, slash + 1);
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+int RunOffscreenHost(const ModuleApi& api, const HostOptions& options) {
+  if (!options.Out.empty() && !OutputFolderWritable(options.Out)) {
+    fprintf(stderr, "gossamire: cannot write into the folder of %s\n", options.Out.c_str());
+    return 1;
+  }
+  HeadlessGl gl;
+  char reason[256] = "";
+  if (!HeadlessGlCreate(options.Width, options.Height, &gl, reason, sizeof reason)) {
+    fprintf(stderr, "gossamire: no headless OpenGL context: %s\n", reason);
+    return 1;
+  }
+  FrameDriver driver;
+  driver.Api = &api;
+  SendEngineInfo(driver, options.Width, options.Height, 0);
+  bool running = true;
+  for (int turn = 0; running && !driver.SetupDone; ++turn) {
+    if (turn == MaxSetupTurns) {
+      driver.Api->EndStuff();
+      HeadlessGlDestroy(&gl);
+      fprintf(stderr, "gossamire: the module did not finish set-up in %d calls\n", MaxSetupTurns);
+      return 1;
+    }
+    running = RunSetupTurn(&driver);
+  }
+  std::vector<uint8_t> pixels(static_cast<size_t>(gl.Width) * static_cast<size_t>(gl.Height) * 4);
+  bool written = true;
+  long frame = 0;
+  while (running && frame < options.Frames) {
+    running = RunFrame(&driver, options.Step);
+    frame = static_cast<long>(driver.Stats.CpuMilliseconds.size());
+    if (running && options.Every && frame % options.Every == 0) {
+      written &= WriteFrame(gl, NumberedFramePath(options.Out, frame), &pixels);
+    }
+  }
+  if (!options.Out.empty() && frame > 0) written &= WriteFrame(gl, options.Out, &pixels);
+  int code = FinishRun(&driver);
+  HeadlessGlDestroy(&gl);
+  if (!options.Out.empty() && frame > 0 && written) {
+    printf("gossamire: wrote %s\n", options.Out.c_str());
+  }
+  return written ? code : 1;
+}

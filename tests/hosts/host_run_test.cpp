@@ -1,0 +1,333 @@
+// The host program end to end: run as a child process against the real module
+// and against a fake one that prints each call it receives.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/hosts/run_process.h"
+
+namespace {
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+const std::string Host = GOSSAMIRE_HOST_PATH;
+const std::string FakeModule = GOSSAMIRE_FAKE_MODULE_PATH;
+const std::string PartialModule = GOSSAMIRE_PARTIAL_MODULE_PATH;
+
+const std::regex SummaryLine(
+    "gossamire: (\\d+) frames, CPU per frame \\(UpdateStuff\\+DrawStuff\\) "
+    "mean \\d+\\.\\d{3} ms, p95 \\d+\\.\\d{3} ms, \\d+\\.\\d frames/s");
+
+// The frame count of the summary line, or -1 when there is none.
+int SummaryFrames(const std::string& out) {
+  for (const std::string& line : LinesStartingWith(out, "gossamire: ")) {
+    std::smatch match;
+    if (std::regex_match(line, match, SummaryLine)) return std::stoi(match[1]);
+  }
+  return -1;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/gossamire-host-test-XXXXXX";
+    Path = mkdtemp(pattern);
+  }
+  ~TempDir() { std::filesystem::remove_all(Path); }
+  std::string Path;
+};
+
+struct Image {
+  int Width = 0, Height = 0, Channels = 0;
+  std::vector<unsigned char> Pixels;  // RGB
+};
+
+bool LoadPng(const std::string& path, Image* image) {
+  unsigned char* data = stbi_load(path.c_str(), &image->Width, &image->Height, &image->Channels, 3);
+  if (!data) return false;
+  image->Pixels.assign(data, data + image->Width * image->Height * 3);
+  stbi_image_free(data);
+  return true;
+}
+
+TEST(HostRun, OffscreenRunsTheRealModuleAndWritesFrames) {
+  TempDir dir;
+  const std::string out = dir.Path + "/frame.png";
+  ProcessResult r = RunProcess(Host, {"--size", "64x48", "--frames", "4", "--every", "2",
+                                      "--out", out},
+                               {{"DISPLAY", ""}});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Out.find("gossamire: module \"3D Gossamire Screensaver\" version 1.0 type 0 "
+                       "flags 1 registry \"Gossamire\""),
+            std::string::npos)
+      << r.Out;
+  EXPECT_EQ(SummaryFrames(r.Out), 4) << r.Out;
+  for (const std::string& path :
+       {out, dir.Path + "/frame-000002.png", dir.Path + "/frame-000004.png"}) {
+    SCOPED_TRACE(path);
+    Image image;
+    ASSERT_TRUE(LoadPng(path, &image));
+    EXPECT_EQ(image.Width, 64);
+    EXPECT_EQ(image.Height, 48);
+    EXPECT_EQ(image.Channels, 3);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path + "/frame-000001.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path + "/frame-000003.png"));
+}
+
+TEST(HostRun, FollowsTheCallingOrderAndWritesFramesTopRowFirst) {
+  TempDir dir;
+  const std::string out = dir.Path + "/f.png";
+  ProcessResult r = RunProcess(Host,
+                               {"--module", FakeModule, "--offscreen", "--size", "32x24",
+                                "--frames", "2", "--step", "0.25", "--out", out},
+                               {{"DISPLAY", ":0"}, {"FAKE_SETUP_CALLS", "3"}});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Out.find("module \"Fake Module\" version 2.5 type 7 flags 3 registry \"Fake\""),
+            std::string::npos);
+  const std::vector<std::string> want = {
+      "fake: SetEngineInfo 32x24 flags 0 window none",
+      "fake: SetupStuff more",
+      "fake: SetupStuff more",
+      "fake: SetupStuff done",
+      "fake: UpdateStuff 0.2500",
+      "fake: DrawStuff cleared yes",
+      "fake: UpdateStuff 0.2500",
+      "fake: DrawStuff cleared yes",
+      "fake: EndStuff context current",
+  };
+  EXPECT_EQ(LinesStartingWith(r.Out, "fake: "), want) << r.Out;
+  EXPECT_EQ(SummaryFrames(r.Out), 2);
+
+  // The fake paints the top half red: the PNG's first row must be red.
+  Image image;
+  ASSERT_TRUE(LoadPng(out, &image));
+  ASSERT_EQ(image.Width, 32);
+  ASSERT_EQ(image.Height, 24);
+  const unsigned char* top = &image.Pixels[0];
+  const unsigned char* bottom = &image.Pixels[(23 * 32) * 3];
+  EXPECT_EQ(std::vector<int>(top, top + 3), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(std::vector<int>(bottom, bottom + 3), (std::vector<int>{0, 0, 0}));
+}
+
+TEST(HostRun, QuitRequestEndsTheRunAfterTheCallThatMadeIt) {
+  struct Row {
+    const char* At;
+    const char* Code;
+    int ExitCode;
+    std::vector<std::string> Calls;
+    int Frames;
+  };
+  const std::vector<Row> rows = {
+      {"setup:1", "0", 0,
+       {"SetEngineInfo 16x16 flags 0 window none", "SetupStuff more", "quit posted",
+        "EndStuff context current"},
+       0},
+      {"setup:2", "0", 0,
+       {"SetEngineInfo 16x16 flags 0 window none", "SetupStuff more", "SetupStuff done",
+        "quit posted", "EndStuff context current"},
+       0},
+      {"draw:2", "0", 0,
+       {"SetEngineInfo 16x16 flags 0 window none", "SetupStuff more", "SetupStuff done",
+        "UpdateStuff 0.1000", "DrawStuff cleared yes", "UpdateStuff 0.1000",
+        "DrawStuff cleared yes", "quit posted", "EndStuff context current"},
+       2},
+      {"update:2", "3", 3,
+       {"SetEngineInfo 16x16 flags 0 window none", "SetupStuff more", "SetupStuff done",
+        "UpdateStuff 0.1000", "DrawStuff cleared yes", "UpdateStuff 0.1000", "quit posted",
+        "EndStuff context current"},
+       1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.At);
+    ProcessResult r = RunProcess(
+        Host, {"--module", FakeModule, "--size", "16x16", "--frames", "10", "--step", "0.1"},
+        {{"DISPLAY", ""}, {"FAKE_SETUP_CALLS", "2"}, {"FAKE_QUIT_AT", row.At},
+         {"FAKE_QUIT_CODE", row.Code}});
+    EXPECT_EQ(r.ExitCode, row.ExitCode) << r.Err;
+    std::vector<std::string> calls;
+    for (const std::string& line : LinesStartingWith(r.Out, "fake: ")) calls.push_back(line.substr(6));
+    EXPECT_EQ(calls, row.Calls) << r.Out;
+    EXPECT_EQ(SummaryFrames(r.Out), row.Frames) << r.Out;
+  }
+}
+
+TEST(HostRun, RefusesAModuleThatLacksExportsNamingEach) {
+  ProcessResult r = RunProcess(Host, {"--module", PartialModule}, {{"DISPLAY", ""}});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("lacks 2 of the 13 exports: DrawStuff, HandleInteractiveStuff"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(r.Out.find("fake: "), std::string::npos) << "no export may be called";
+  EXPECT_EQ(LinesStartingWith(r.Err, "gossamire: ").size(), 1u) << r.Err;
+}
+
+TEST(HostRun, RefusesAMissingModuleFile) {
+  TempDir dir;
+  const std::string missing = dir.Path + "/libgossamire.so";
+  ProcessResult r = RunProcess(Host, {"--module", missing}, {{"DISPLAY", ""}});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("cannot load the module " + missing), std::string::npos) << r.Err;
+  EXPECT_EQ(SummaryFrames(r.Out), -1);
+}
+
+TEST(HostRun, RefusesAnOutputFolderThatIsNotThereBeforeRunning) {
+  TempDir dir;
+  ProcessResult r = RunProcess(
+      Host, {"--module", FakeModule, "--out", dir.Path + "/none/frame.png"}, {{"DISPLAY", ""}});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("cannot write into the folder of " + dir.Path + "/none/frame.png"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(r.Out.find("fake: SetupStuff"), std::string::npos);
+}
+
+TEST(HostRun, BareModuleNameIsLookedUpInTheCurrentFolderOnly) {
+  // "libGL.so.1" exists in the system folders; the host must not pick it up.
+  ProcessResult r = RunProcess(Host, {"--module", "libGL.so.1"}, {{"DISPLAY", ""}});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Err.find("cannot load the module ./libGL.so.1"), std::string::npos) << r.Err;
+}
+
+TEST(HostRun, InvalidOptionsExitWithAOneLineReason) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--nope"}, {"--size", "10x0"}, {"--frames", "many"}}) {
+    SCOPED_TRACE(args[0]);
+    ProcessResult r = RunProcess(Host, args, {{"DISPLAY", ""}});
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(LinesStartingWith(r.Err, "gossamire: ").size(), 1u) << r.Err;
+    EXPECT_TRUE(r.Out.empty());
+  }
+  ProcessResult help = RunProcess(Host, {"--help"}, {{"DISPLAY", ""}});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_NE(help.Out.find("--every K"), std::string::npos);
+}
+
+TEST(HostRun, SettingsRunsTheDialogOnly) {
+  ProcessResult r = RunProcess(Host, {"--module", FakeModule, "--settings"}, {{"DISPLAY", ""}});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(LinesStartingWith(r.Out, "fake: "), std::vector<std::string>{"fake: DisplayDialog 0 0 0"});
+}
+
+// Window mode against an Xvfb server of its own on a free display.
+class HostWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    Server = fork();
+    if (Server == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+            "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) Display = ":" + number;
+  }
+  static void TearDownTestSuite() {
+    if (Server > 0) {
+      kill(Server, SIGTERM);
+      waitpid(Server, nullptr, 0);
+      Server = -1;
+    }
+  }
+  void SetUp() override {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(Display.empty()) << "Xvfb did not start";
+  }
+  static pid_t Server;
+  static std::string Display;
+};
+
+pid_t HostWindow::Server = -1;
+std::string HostWindow::Display;
+
+TEST_F(HostWindow, RunsTheRealModuleForFiveFrames) {
+  ProcessResult r = RunProcess(Host, {"--frames", "5", "--size", "160x120"}, {{"DISPLAY", Display}});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_NE(r.Out.find("\"3D Gossamire Screensaver\""), std::string::npos);
+  EXPECT_EQ(SummaryFrames(r.Out), 5) << r.Out;
+}
+
+TEST_F(HostWindow, PassesTheWindowAndClearsEveryFrame) {
+  for (const std::vector<std::string>& size :
+       {std::vector<std::string>{"--size", "120x90"}, {"--fullscreen"}}) {
+    SCOPED_TRACE(size[0]);
+    std::vector<std::string> args = {"--module", FakeModule, "--frames", "3", "--step", "0.5"};
+    args.insert(args.end(), size.begin(), size.end());
+    ProcessResult r = RunProcess(Host, args, {{"DISPLAY", Display}});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string info = size[0] == "--fullscreen" ? "640x480" : "120x90";
+    const std::vector<std::string> want = {
+        "fake: SetEngineInfo " + info + " flags 0 window set",
+        "fake: SetupStuff done",
+        "fake: UpdateStuff 0.5000",
+        "fake: DrawStuff cleared yes",
+        "fake: UpdateStuff 0.5000",
+        "fake: DrawStuff cleared yes",
+        "fake: UpdateStuff 0.5000",
+        "fake: DrawStuff cleared yes",
+        "fake: EndStuff context current",
+    };
+    std::vector<std::string> calls = LinesStartingWith(r.Out, "fake: ");
+    EXPECT_EQ(calls, want) << r.Out;
+    EXPECT_EQ(SummaryFrames(r.Out), 3);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostWindow, EndsOnEscapeQAndCloseAndPassesANewSize) {
+  struct Row {
+    const char* Action;
+    bool Ends;  // the run ends early rather than after the 30 frames
+  };
+  for (const Row& row : {Row{"key-q", true}, Row{"key-escape", true}, Row{"close", true},
+                         Row{"resize", false}}) {
+    SCOPED_TRACE(row.Action);
+    ProcessResult r = RunProcess(
+        Host, {"--module", FakeModule, "--frames", "30", "--size", "120x90", "--step", "0.01"},
+        {{"DISPLAY", Display}, {"FAKE_X_ACTION", row.Action}});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    std::vector<std::string> calls = LinesStartingWith(r.Out, "fake: ");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "fake: EndStuff context current");
+    const int frames = SummaryFrames(r.Out);
+    if (row.Ends) {
+      // The event arrives during frame 2; the loop sees it within a turn or two.
+      EXPECT_GE(frames, 2);
+      EXPECT_LE(frames, 5);
+    } else {
+      EXPECT_EQ(frames, 30);
+      const std::string resized = "fake: SetEngineInfo 200x100 flags 0 window set";
+      auto at = std::find(calls.begin(), calls.end(), resized);
+      ASSERT_NE(at, calls.end()) << r.Out;
+      EXPECT_EQ(std::count(calls.begin(), calls.end(), resized), 1);
+      // Between frames: after a DrawStuff and before the next UpdateStuff.
+      EXPECT_EQ(*(at - 1), "fake: DrawStuff cleared yes");
+      EXPECT_EQ(*(at + 1), "fake: UpdateStuff 0.0100");
+    }
+  }
+}
+
+}  // namespace
