@@ -55,8 +55,8 @@ class SpeciesTest : public ::testing::Test {
 
   // Writes the file into the folder and loads it into the slot at BFlySize 70.
   bool Load(const Bytes& bytes, const char* name = "kind.bfly") {
-    WriteTempFile(name, bytes);
-    std::snprintf(slot_->FileName, sizeof slot_->FileName, "%s", name);
+    path_ = WriteTempFile(name, bytes);
+    std::snprintf(slot_->FileName, sizeof slot_->FileName, "%s", path_.c_str() + folder_.size());
     return LoadSpecies(*slot_, folder_.c_str(), 0.7f);
   }
 
@@ -83,6 +83,7 @@ class SpeciesTest : public ::testing::Test {
   HeadlessGl gl_;
   std::unique_ptr<SpeciesSlot> slot_;
   std::string folder_;
+  std::string path_;  // of the file last loaded
 };
 
 TEST_F(SpeciesTest, UploadMakesARepeatingLinearTextureAndFreesThePixels) {
@@ -181,7 +182,7 @@ TEST_F(SpeciesTest, AnAlphaMapGivesEveryTextureItsAlpha) {
 TEST_F(SpeciesTest, LoadsASlotOnlyOnce) {
   ASSERT_TRUE(Load(BflyWith(Ms3dBytes(ButterflyModel()), {{WingImage(), 1, 0}}), "once.bfly"));
   const Species* first = slot_->Species.get();
-  std::remove((folder_ + "once.bfly").c_str());
+  std::remove(path_.c_str());
   EXPECT_TRUE(LoadSpecies(*slot_, folder_.c_str(), 0.7f));  // reads nothing
   EXPECT_EQ(slot_->Species.get(), first);
   EXPECT_TRUE(CapturedMessages().empty());
