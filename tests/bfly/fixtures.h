@@ -273,6 +273,7 @@ inline std::string TestTempPath(const std::string& name) {
 }
 
 // Writes bytes to a file in the test's temporary folder and returns its path.
+// The name carries the process id: CTest runs test cases side by side.
 inline std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
   std::string path = TestTempPath(name);
   std::FILE* f = std::fopen(path.c_str(), "wb");
