@@ -130,12 +130,9 @@ bool AddUniqueVertex(Butterfly& b, Vec3 position, Vec3 normal, float u, float v,
   return AppendVertex(b, position, normal, u, v, joint, index);
 }
 
-bool InitTemplate(Butterfly& b, const Skeleton& skeleton, const Ms3dModel& model,
-                  uint32_t texture) {
-  if (!MakePoses(b, skeleton)) {
-    ShowFatalError("Unable to allocate memory!");
-    return false;
-  }
+TemplateStatus BuildTemplate(Butterfly& b, const Skeleton& skeleton, const Ms3dModel& model,
+                             uint32_t texture) {
+  if (!MakePoses(b, skeleton)) return TemplateStatus::NoMemoryForRecords;
   b.Position = Vec3{};
   b.Heading = Vec3{};
   b.Angles = Vec3{};
@@ -144,10 +141,7 @@ bool InitTemplate(Butterfly& b, const Skeleton& skeleton, const Ms3dModel& model
   b.MaterialCount = model.MaterialCount;
   b.Materials = NewArray<MeshMaterial>(b.MaterialCount);
   if (b.Materials) b.Groups = NewArray<MeshGroup>(b.GroupCount);
-  if (!b.Materials || !b.Groups) {
-    ShowFatalError("Unable to allocate memory!");
-    return false;
-  }
+  if (!b.Materials || !b.Groups) return TemplateStatus::NoMemoryForRecords;
   for (uint32_t i = 0; i < b.MaterialCount; ++i) {
     b.Materials[i].Mode = model.Materials[i].Mode;
     b.Materials[i].Texture = texture;
@@ -157,12 +151,12 @@ bool InitTemplate(Butterfly& b, const Skeleton& skeleton, const Ms3dModel& model
   for (uint32_t g = 0; g < model.GroupCount; ++g) triangles += model.Groups[g].TriangleCount;
   b.TriangleCount = static_cast<uint16_t>(triangles);
   b.Indices = NewArray<uint16_t>(3u * triangles);
-  if (!b.Indices) return false;
+  if (!b.Indices) return TemplateStatus::NoMemoryForMesh;
   b.Vertices.reset();
   b.VertexCount = 0;
   b.VertexCapacity = 0;
   WeldIndex weld;
-  if (!weld.Reserve(3u * triangles)) return false;
+  if (!weld.Reserve(3u * triangles)) return TemplateStatus::NoMemoryForMesh;
   int32_t n = 0;
   for (uint32_t g = 0; g < model.GroupCount; ++g) {
     const Ms3dGroup& group = model.Groups[g];
@@ -172,11 +166,22 @@ bool InitTemplate(Butterfly& b, const Skeleton& skeleton, const Ms3dModel& model
     if (!AddGroupCorners(b, weld, model, group, n)) {
       // A full array means the model has more distinct corners than a 16-bit
       // mesh can index; anything else is a failed allocation.
-      if (b.VertexCount == MaxVertices) ShowFatalError("Not a valid MS3D file!");
-      return false;
+      return b.VertexCount == MaxVertices ? TemplateStatus::TooManyVertices
+                                          : TemplateStatus::NoMemoryForMesh;
     }
   }
-  return true;
+  return TemplateStatus::Ok;
+}
+
+bool InitTemplate(Butterfly& b, const Skeleton& skeleton, const Ms3dModel& model,
+                  uint32_t texture) {
+  switch (BuildTemplate(b, skeleton, model, texture)) {
+    case TemplateStatus::Ok: return true;
+    case TemplateStatus::NoMemoryForRecords: ShowFatalError("Unable to allocate memory!"); break;
+    case TemplateStatus::TooManyVertices: ShowFatalError("Not a valid MS3D file!"); break;
+    case TemplateStatus::NoMemoryForMesh: break;
+  }
+  return false;
 }
 
 void ReleaseArrays(Butterfly& b) {

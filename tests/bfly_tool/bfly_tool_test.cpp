@@ -69,6 +69,7 @@ TEST(BflyTool, InfoDescribesAValidFile) {
   for (const char* line : {"name: \"Peacock\"", "version: 1.0", "model scale: 120", "alpha map: no",
                            "entries: 4 (table at 68)",
                            "vertices 3, triangles 1, groups 1, materials 1, joints 4",
+                           "mesh: 3 welded vertices, 1 triangles in groups",
                            "joint 1 \"wingl\", parent 0 \"body\"", "joint 0 \"body\", root",
                            "joint 3 \"tail\", root (parent \"nobody\" not found)",
                            "entry 1: texture, TGA uncompressed, 4x2, 24 bits, mode 1 (colour key)",
@@ -92,6 +93,16 @@ TEST(BflyTool, InfoGivesTheReasonForAnInvalidFile) {
   FixSizeCheck(farTable);
   Bytes badModel = model;
   badModel[12] = 9;
+  // 21846 triangles whose corners all differ in s: 65538 vertices to weld.
+  TestModel huge = WingedModel();
+  huge.Triangles.clear();
+  huge.Groups[0].Triangles.clear();
+  for (uint16_t i = 0; i < 21846; ++i) {
+    TestTriangle tri;
+    for (int c = 0; c < 3; ++c) tri.S[c] = static_cast<float>(3 * i + c);
+    huge.Triangles.push_back(tri);
+    huge.Groups[0].Triangles.push_back(i);
+  }
   struct Row {
     const char* name;
     Bytes bytes;
@@ -105,6 +116,8 @@ TEST(BflyTool, InfoGivesTheReasonForAnInvalidFile) {
       {"entry table", farTable, "invalid: entry table"},
       {"model", BflyWith(badModel, {{TgaSolid(2, 2, 0, 0, 0), 1, 0}}),
        "invalid: model: not a MilkShape 3D model of version 3 or 4"},
+      {"mesh too large", BflyWith(Ms3dBytes(huge), {{TgaSolid(2, 2, 0, 0, 0), 1, 0}}),
+       "invalid: model: more than 65535 distinct corners to weld"},
       {"texture", BflyWith(model, {{TgaHeader(2, 0, 2, 24), 1, 0}}),
        "invalid: texture entry 1: Invalid texture information"},
       {"no textures", BflyWith(model), "invalid: texture: no texture slots"},

@@ -32,6 +32,8 @@ void PrintModel(const ModelSummary& m) {
   std::printf("model: MilkShape 3D version %d\n", m.Version);
   std::printf("  vertices %u, triangles %u, groups %u, materials %u, joints %zu\n", m.Vertices,
               m.Triangles, m.Groups, m.Materials, m.Joints.size());
+  std::printf("  mesh: %u welded vertices, %u triangles in groups\n", m.WeldedVertices,
+              m.MeshTriangles);
   for (std::size_t j = 0; j < m.Joints.size(); ++j) {
     const JointSummary& joint = m.Joints[j];
     if (joint.Parent >= 0) {

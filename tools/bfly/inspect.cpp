@@ -7,6 +7,8 @@
 #include "bfly/ms3d.h"
 #include "bfly/texture_upload.h"
 #include "bfly/tga.h"
+#include "butterflies/butterfly.h"
+#include "butterflies/skeleton.h"
 
 namespace {
 
@@ -53,6 +55,17 @@ bool InspectModel(Inspection* in, std::string* reason) {
     joint.Parent = model.JointSetups[j].ParentIndex;
     s.Joints.push_back(joint);
   }
+  // The mesh the saver welds from the model must fit its 16-bit indices.
+  Skeleton skeleton;
+  Butterfly mesh;
+  if (!BuildSkeleton(skeleton, model)) return Fail(reason, "model: out of memory");
+  const TemplateStatus built = BuildTemplate(mesh, skeleton, model, 0);
+  if (built == TemplateStatus::TooManyVertices) {
+    return Fail(reason, "model: more than 65535 distinct corners to weld");
+  }
+  if (built != TemplateStatus::Ok) return Fail(reason, "model: out of memory");
+  s.WeldedVertices = mesh.VertexCount;
+  s.MeshTriangles = mesh.TriangleCount;
   return true;
 }
 

@@ -23,6 +23,8 @@ struct ModelSummary {
   bool Read = false;  // the model entry was read and checked
   int32_t Version = 0;
   uint32_t Vertices = 0, Triangles = 0, Groups = 0, Materials = 0;
+  uint32_t WeldedVertices = 0;  // of the template mesh, at the stored size
+  uint32_t MeshTriangles = 0;   // the groups' triangles together
   std::vector<JointSummary> Joints;
 };
 
