@@ -87,14 +87,14 @@ bool ParseArguments(int argc, char** argv, PackArguments* a, std::string* error)
   return true;
 }
 
-bool AddFile(const std::string& path, uint32_t kind, uint32_t mode, BflyWriteSpec* spec,
+bool AddFile(const std::string& path, uint32_t kind, uint32_t mode, BflyWriteSpec* contents,
              std::string* error) {
   BflyWriteEntry entry{kind, mode, {}};
   if (!ReadWholeFile(path, &entry.Data)) {
     *error = "cannot read " + path;
     return false;
   }
-  spec->Entries.push_back(std::move(entry));
+  contents->Entries.push_back(std::move(entry));
   return true;
 }
 
@@ -106,26 +106,26 @@ int RunPack(int argc, char** argv) {
   if (!ParseArguments(argc, argv, &a, &error)) return Refuse(error);
   if (a.Name.size() > 39) return Refuse("the name is longer than 39 bytes");
 
-  BflyWriteSpec spec;
-  spec.Name = a.Name;
-  spec.ModelScale = static_cast<uint8_t>(a.Scale);
-  spec.HasAlphaMap = !a.AlphaMap.empty();
-  if (!AddFile(a.Model, kBflyKindModel, 0, &spec, &error)) return Refuse(error);
-  if (spec.HasAlphaMap && !AddFile(a.AlphaMap, kBflyKindTexture, 0, &spec, &error)) {
+  BflyWriteSpec contents;
+  contents.Name = a.Name;
+  contents.ModelScale = static_cast<uint8_t>(a.Scale);
+  contents.HasAlphaMap = !a.AlphaMap.empty();
+  if (!AddFile(a.Model, kBflyKindModel, 0, &contents, &error)) return Refuse(error);
+  if (contents.HasAlphaMap && !AddFile(a.AlphaMap, kBflyKindTexture, 0, &contents, &error)) {
     return Refuse(error);
   }
   for (const TextureArgument& t : a.Textures) {
-    if (!AddFile(t.Path, kBflyKindTexture, t.Mode, &spec, &error)) return Refuse(error);
+    if (!AddFile(t.Path, kBflyKindTexture, t.Mode, &contents, &error)) return Refuse(error);
   }
 
   // Everything the species loader will read must read here, before anything
   // is written.
   std::vector<uint8_t> bytes;
-  if (!EncodeBflyFile(spec, &bytes, &error)) return Refuse(error);
+  if (!EncodeBflyFile(contents, &bytes, &error)) return Refuse(error);
   Inspection in;
   if (!InspectBflyBytes(bytes, &in, &error)) return Refuse("refused: " + error);
   if (!WriteWholeFile(a.Out, bytes.data(), bytes.size())) return Refuse("cannot write " + a.Out);
   std::printf("%s: \"%s\", %zu entries, %zu bytes\n", a.Out.c_str(), a.Name.c_str(),
-              spec.Entries.size(), bytes.size());
+              contents.Entries.size(), bytes.size());
   return 0;
 }
