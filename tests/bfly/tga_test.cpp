@@ -28,7 +28,7 @@ Bytes PixelsOf(const TextureImage& image) {
 
 Bytes Rgba(const TextureImage& image, uint32_t mode) {
   Bytes out(image.Width * image.Height * 4);
-  ConvertToRgba(image, mode, out.data());
+  EXPECT_TRUE(ConvertToRgba(image, mode, out.data()));
   return out;
 }
 
@@ -232,13 +232,18 @@ TEST_F(TgaTest, AlphaMapGivesItsRedAsAlpha) {
     ASSERT_EQ(Decode(map, row.map), TgaStatus::Ok);
     ASSERT_TRUE(AlphaMapCovers(image, map));
     Bytes rgba(8);
-    ConvertToRgbaWithAlphaMap(image, map, rgba.data());
+    ASSERT_TRUE(ConvertToRgbaWithAlphaMap(image, map, rgba.data()));
     EXPECT_EQ(rgba, (Bytes{1, 2, 3, 0, 4, 5, 6, 255}));
   }
   TextureImage small;
   ASSERT_EQ(Decode(small, TgaSolid(1, 1, 255, 255, 255)), TgaStatus::Ok);
   EXPECT_FALSE(AlphaMapCovers(image, small));
   EXPECT_FALSE(AlphaMapCovers(image, TextureImage{}));
+  // Nothing is read from a map that does not cover, or from no image.
+  Bytes untouched(8, 0xAB);
+  EXPECT_FALSE(ConvertToRgbaWithAlphaMap(image, small, untouched.data()));
+  EXPECT_FALSE(ConvertToRgba(TextureImage{}, 0, untouched.data()));
+  EXPECT_EQ(untouched, Bytes(8, 0xAB));
 }
 
 }  // namespace
