@@ -1,0 +1,60 @@
+// Load time of every shipped species: container, model, preparation,
+// textures uploaded to GL, skeleton and template, then the release.
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bfly/species.h"
+#include "hosts/headless_gl.h"
+
+namespace {
+
+void LoadAndRelease(benchmark::State& state, std::string fileName) {
+  SpeciesSlot slot;
+  std::snprintf(slot.FileName, sizeof slot.FileName, "%s", fileName.c_str());
+  for (auto _ : state) {
+    if (!LoadSpecies(slot, GOSSAMIRE_SPECIES_DIR, 0.7f)) {
+      state.SkipWithError("the species did not load");
+      break;
+    }
+    ReleaseSpecies(slot);
+  }
+}
+
+std::vector<std::string> ShippedSpecies() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(GOSSAMIRE_SPECIES_DIR)) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".bfly") == 0) names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HeadlessGl gl;
+  char error[256];
+  if (!HeadlessGlCreate(64, 64, &gl, error, sizeof error)) {
+    std::fprintf(stderr, "bench_species: %s\n", error);
+    return 1;
+  }
+  for (const std::string& name : ShippedSpecies()) {
+    benchmark::RegisterBenchmark(("LoadSpecies/" + name).c_str(), LoadAndRelease, name)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  HeadlessGlDestroy(&gl);
+  return 0;
+}
