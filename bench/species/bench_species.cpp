@@ -2,15 +2,13 @@
 // textures uploaded to GL, skeleton and template, then the release.
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bfly/species.h"
 #include "hosts/headless_gl.h"
+#include "settings/file_search.h"
 
 namespace {
 
@@ -26,16 +24,14 @@ void LoadAndRelease(benchmark::State& state, std::string fileName) {
   }
 }
 
+// Listed the way the swarm lists its data folder.
 std::vector<std::string> ShippedSpecies() {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(GOSSAMIRE_SPECIES_DIR)) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".bfly") == 0) names.push_back(name);
-    }
-    closedir(dir);
+  const int count = CountMatchingFiles(GOSSAMIRE_SPECIES_DIR, "*.bfly");
+  for (int n = 0; n < count; ++n) {
+    char name[260];
+    if (FindNthMatchingFile(GOSSAMIRE_SPECIES_DIR, name, "*.bfly", n)) names.push_back(name);
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 
