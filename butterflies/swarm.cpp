@@ -10,6 +10,7 @@
 #include "module/fatal.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -117,6 +118,16 @@ void Swarm::SelectSpecies(int32_t& mixMode) {
     CopyText(SelectedFile, sizeof SelectedFile, Slots[0].FileName);
   }
   if (mixMode < 0) mixMode = 0;
+}
+
+bool Swarm::Init(const SettingsRecord& settings) {
+  SwarmOptions options;
+  options.MixBFly = settings.MixBFly;
+  options.MaxBFly = settings.MaxBFly;
+  options.BFlySize = settings.BFlySize;
+  options.BFlyPath = settings.BFlyPath;
+  options.SelectedBFly = settings.SelectedBFly;
+  return Init(options);
 }
 
 bool Swarm::Init(const SwarmOptions& options) {
