@@ -84,8 +84,8 @@ void FlyingStep(Butterfly& b, float speedFactor, float dt) {
                     static_cast<float>(b.Position.z + b.Heading.z * travel)};
   b.Position.y = static_cast<float>(b.Position.y +
                                     (s + 1.0) * 0.5 * (static_cast<double>(speedFactor) * b.Lift * dt));
-  if (!b.EnteredView) b.EnteredView = InView(b.Position, 2.0f * e);
-  if (b.EnteredView && !InView(b.Position, 2.0f * e)) b.Position = old;
+  const bool entered = b.EnteredView;  // once in view, never out of it again
+  if (entered && !InView(b.Position, 2.0f * e)) b.Position = old;
   Steer(b, MaxTurnRate, dt);
   b.LandingTimer -= dt;
   if (b.Position.z < BackLandingPlane) {
@@ -95,6 +95,14 @@ void FlyingStep(Butterfly& b, float speedFactor, float dt) {
   if (b.Position.z > FrontLandingPlane) {
     b.Position.z = FrontLandingPlane;
     ReachPlane(b, e, 0.0f);
+  }
+  // The view is wider just behind the back plane than on it, so holding a
+  // butterfly on the plane can move it out of view: the position it ends the
+  // frame at is what counts, both for coming into view and for staying in it.
+  if (entered) {
+    if (!InView(b.Position, 2.0f * e)) b.Position = old;
+  } else {
+    b.EnteredView = InView(b.Position, 2.0f * e);
   }
   b.StateTimer -= dt;
   const float d2 = DistanceSquared(b.Position, b.Target);

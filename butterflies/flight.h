@@ -11,10 +11,12 @@
 constexpr float BackLandingPlane = -40.0f;
 constexpr float FrontLandingPlane = 32.0f;
 
-// The longest step one pass of the behaviour takes: at 20 per second the
-// wing approach reaches its target in exactly one such step and never
-// overshoots, so no approach can oscillate or diverge.
-constexpr float MaxFlightSubStep = 0.05f;
+// The longest step one pass of the behaviour takes. The approach steps stay
+// well short of overshooting (the wing approach closes two thirds of its gap),
+// and a wing stroke spans several passes, as the beat's lift needs: a longer
+// frame runs in several passes of this length or less, so a slow machine
+// flies like a fast one. Frames of 30 per second and more run as they are.
+constexpr float MaxFlightSubStep = 1.0f / 30.0f;
 // The most time one frame moves the butterflies on. A longer frame (a host
 // that was paused, a suspended machine) carries on as if this much had passed.
 constexpr float MaxFlightStep = 0.2f;

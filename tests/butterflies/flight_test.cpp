@@ -326,8 +326,8 @@ TEST_F(FlightTest, OnceInViewAMoveOutIsUndone) {
   b_.Position = Vec3{200, 0, 0};
   b_.Heading = Vec3{1, 0, 0};
   b_.Speed = b_.TargetSpeed = 100.0f;
-  UpdateFlight(b_, 0.75f, 0.05f);
-  EXPECT_GT(b_.Position.x, 204.0f);
+  UpdateFlight(b_, 0.75f, 1.0f / 30);
+  EXPECT_GT(b_.Position.x, 203.0f);
   EXPECT_FALSE(b_.EnteredView);
 }
 
@@ -338,7 +338,7 @@ TEST_F(FlightTest, WingsBeatAsMirrorImagesAndLiftStaysBounded) {
   for (int frame = 0; frame < 2000; ++frame) {
     const float before = b_.WingAngles.z;
     const float targetBefore = b_.WingTargets.z;
-    const float dt = frame % 7 == 0 ? 0.05f : 1.0f / 60;
+    const float dt = frame % 7 == 0 ? 1.0f / 30 : 1.0f / 60;
     b_.StateTimer = 5.0f;
     UpdateFlight(b_, 0.75f, dt);
     if (b_.State != Flying) break;
@@ -388,6 +388,51 @@ TEST_F(FlightTest, TimeStepIsBounded) {
     ReleaseArrays(a);
     ReleaseArrays(b);
   }
+}
+
+// Just behind the back plane the view is wider than on it: a move that is in
+// view there but not once held on the plane is undone, so a butterfly pressed
+// against the plane cannot creep out of view sideways.
+TEST_F(FlightTest, HeldOnTheBackPlaneItStaysInView) {
+  const double slope = std::tan(22.5 * 0.017453292519943295) * 4.0 / 3.0;
+  const double margin = 2.0 * Extent() / std::cos(std::atan(slope));  // 2e, measured along x
+  const float x0 = static_cast<float>((60.0 + 40.0) * slope + margin - 0.01);
+  ASSERT_TRUE(SphereInFrustum(x0, 0, -40, 2.0f * Extent()));
+  FlyStillAt(Vec3{x0, 0, -40});
+  const float length = std::sqrt(0.2f * 0.2f + 1.0f);
+  b_.Heading = Vec3{0.2f / length, 0, -1.0f / length};
+  b_.Speed = b_.TargetSpeed = length * 60.0f;  // (0.2, 0, -1) in a frame of 1/60 s
+  b_.StateTimer = 5.0f;
+  ASSERT_TRUE(SphereInFrustum(x0 + 0.2f, 0, -41, 2.0f * Extent()));
+  ASSERT_FALSE(SphereInFrustum(x0 + 0.2f, 0, -40, 2.0f * Extent()));
+  UpdateFlight(b_, 0.75f, 1.0f / 60);
+  EXPECT_EQ(b_.Position.x, x0);
+  EXPECT_EQ(b_.Position.z, -40.0f);
+  EXPECT_TRUE(SphereInFrustum(b_.Position.x, b_.Position.y, b_.Position.z, 2.0f * Extent()));
+}
+
+// A slow frame runs as equal passes of at most 1/30 s, the mesh posed once.
+TEST_F(FlightTest, SlowFrameRunsInShortPasses) {
+  Butterfly a, b;
+  for (Butterfly* x : {&a, &b}) {
+    ASSERT_TRUE(InitFromSpecies(*x, *slot_->Species));
+    RandomSeed(21);
+    SetState(*x, Flying);
+    x->Position = Vec3{1, 2, 3};
+    x->Target = Vec3{-10, 5, 0};
+  }
+  RandomSeed(22);
+  UpdateFlight(a, 0.75f, 0.1f);
+  RandomSeed(22);
+  for (int i = 0; i < 3; ++i) FlightPass(b, 0.75f, 0.1f / 3);
+  PoseWings(b);
+  EXPECT_EQ(a.Position.x, b.Position.x);
+  EXPECT_EQ(a.Position.y, b.Position.y);
+  EXPECT_EQ(a.Position.z, b.Position.z);
+  EXPECT_EQ(a.WingAngles.z, b.WingAngles.z);
+  EXPECT_EQ(0, std::memcmp(a.Vertices.get(), b.Vertices.get(), a.VertexCount * sizeof(MeshVertex)));
+  ReleaseArrays(a);
+  ReleaseArrays(b);
 }
 
 }  // namespace
