@@ -1,6 +1,10 @@
 #include "module/frame.h"
 
 #include "module/camera.h"
+#include <new>
+
+#include "butterflies/swarm.h"
+#include "module/fatal.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -10,6 +14,7 @@ int32_t SetupStage = 0;
 bool SetupDone = false;
 double LastStep = 0.0;
 int32_t GrabDelay = 0;
+std::unique_ptr<Swarm> TheSwarm;
 
 namespace {
 
@@ -21,6 +26,11 @@ void SetupSettingsAndLight() {
 }
 
 }  // namespace
+
+void SetupButterflies() {
+  TheSwarm.reset(new (std::nothrow) Swarm);
+  if (!TheSwarm || !TheSwarm->Init(Settings)) ShowFatalError("Unable to allocate memory!");
+}
 
 bool RunSetupStage() {
   switch (SetupStage) {
@@ -35,6 +45,7 @@ bool RunSetupStage() {
       SetupStage = 3;
       break;
     case 3:
+      SetupButterflies();
       SetupStage = 4;
       break;
     default:
@@ -54,7 +65,7 @@ void DrawFrame() {
   PlaceCamera();
   PlaceLight();
   ExtractFrustum();
-  // The swarm moves here: its Update with Settings.SpeedFactor and LastStep.
+  if (TheSwarm) TheSwarm->Update(Settings.SpeedFactor, static_cast<float>(LastStep));
   glEnable(GL_CULL_FACE);
   if (Settings.WantShadow) {
     // BeginShadowPass(LightPosition, 1.0) opens the shadow pass here.
@@ -73,6 +84,11 @@ void DrawFrame() {
 }
 
 void TearDown() {
+  if (TheSwarm) {
+    TheSwarm->ReleaseCatalogue();
+    TheSwarm->ReleaseButterflies();
+    TheSwarm.reset();
+  }
   glDisable(GL_LIGHTING);
   glDisable(GL_LIGHT0);
   glDisable(GL_CULL_FACE);
