@@ -15,10 +15,11 @@ void ComputeJointMatrices(Butterfly& butterfly);
 // Every vertex carried by its joint's World.
 void ApplySkinning(Butterfly& butterfly);
 
-// The three above in one pass over the vertices: ComputeJointMatrices, then
-// each vertex taken back with the joint's previous World and carried by its
-// new one. A vertex whose joint's World did not change is left as it is (the
-// round trip would only add rounding). Allocates nothing.
+// The three above, fast: ComputeJointMatrices, then every vertex of a joint
+// whose World changed is the species template's joint-local vertex carried by
+// the new World (in float); the others are left as they are, the round trip
+// would only add rounding. Without a matching template each such vertex goes
+// back and forth as in UndoSkinning and ApplySkinning. Allocates nothing.
 void PoseMesh(Butterfly& butterfly);
 
 #endif
