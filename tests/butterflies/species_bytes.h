@@ -33,6 +33,18 @@ inline TestModel WingedModel(int materials = 1) {
   return m;
 }
 
+// A 2 × 2 image of one colour. (Built byte by byte: GCC 12 at -O3 takes the
+// initializer-list insert of TgaSolid for an overflow once inlined here.)
+inline Bytes SolidTexture(uint8_t r, uint8_t g, uint8_t b) {
+  Bytes stored;
+  for (int i = 0; i < 4; ++i) {
+    stored.push_back(b);
+    stored.push_back(g);
+    stored.push_back(r);
+  }
+  return TgaUncompressed(2, 2, 24, stored);
+}
+
 // A data file of the model with textures solid-coloured images.
 inline Bytes SpeciesBytes(const TestModel& model, int textures = 1,
                           const std::string& name = "Test Kind") {
@@ -40,7 +52,7 @@ inline Bytes SpeciesBytes(const TestModel& model, int textures = 1,
   f.Name = name;
   f.Entries.push_back({Ms3dBytes(model), 0, 0});
   for (int i = 0; i < textures; ++i) {
-    f.Entries.push_back({TgaSolid(2, 2, static_cast<uint8_t>(40 * i), 200, 90), 1, 0});
+    f.Entries.push_back({SolidTexture(static_cast<uint8_t>(40 * i), 200, 90), 1, 0});
   }
   return BflyBytes(f);
 }
