@@ -6,6 +6,7 @@
 
 #include "butterflies/flight.h"
 #include "butterflies/live.h"
+#include "butterflies/skinning.h"
 #include "math/quat.h"
 #include "platform/random.h"
 #include "tests/butterflies/test_species.h"
@@ -409,6 +410,36 @@ TEST_F(FlightTest, HeldOnTheBackPlaneItStaysInView) {
   EXPECT_EQ(b_.Position.x, x0);
   EXPECT_EQ(b_.Position.z, -40.0f);
   EXPECT_TRUE(SphereInFrustum(b_.Position.x, b_.Position.y, b_.Position.z, 2.0f * Extent()));
+}
+
+// Without joints named exactly "wingl" and "wingr" the wings keep their rest
+// pose and the lift keeps its value.
+TEST_F(FlightTest, SpeciesWithoutWingsFliesInItsRestPose) {
+  TestModel model = WingedModel();
+  model.Joints[1].Name = "wingL";
+  model.Joints[2].Name = "wingr ";
+  SpeciesSlot slot;
+  ASSERT_TRUE(LoadSpeciesFile(*folder_, "wingless.bfly", SpeciesBytes(model), slot));
+  ASSERT_EQ(slot.Species->LeftWingJoint, 0);
+  Butterfly b;
+  ASSERT_TRUE(InitFromSpecies(b, *slot.Species));
+  SetState(b, Flying);
+  b.EnteredView = true;
+  for (int frame = 0; frame < 120; ++frame) UpdateFlight(b, 0.75f, 1.0f / 60);
+  EXPECT_EQ(b.Lift, -100.0f);
+  EXPECT_EQ(b.WingAngles.z, 0.0f);
+  Butterfly rest;
+  ASSERT_TRUE(InitFromSpecies(rest, *slot.Species));
+  ComputeJointMatrices(rest);
+  ApplySkinning(rest);
+  for (uint32_t i = 0; i < b.VertexCount; ++i) {
+    EXPECT_NEAR(b.Vertices[i].Position.x, rest.Vertices[i].Position.x, 1e-5f);
+    EXPECT_NEAR(b.Vertices[i].Position.y, rest.Vertices[i].Position.y, 1e-5f);
+    EXPECT_NEAR(b.Vertices[i].Position.z, rest.Vertices[i].Position.z, 1e-5f);
+  }
+  ReleaseArrays(b);
+  ReleaseArrays(rest);
+  ReleaseSpecies(slot);
 }
 
 // A slow frame runs as equal passes of at most 1/30 s, the mesh posed once.
