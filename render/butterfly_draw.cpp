@@ -59,6 +59,13 @@ void DrawButterfly(const Butterfly& butterfly, bool shadowPass) {
   glPopMatrix();
 }
 
+void BeginButterflyPass() {
+  glAlphaFunc(GL_GREATER, 0.5f);
+  glEnable(GL_ALPHA_TEST);
+}
+
+void EndButterflyPass() { glDisable(GL_ALPHA_TEST); }
+
 void DrawMeshGroup(const Butterfly& butterfly, int32_t group, bool shadowPass) {
   if (group < 0 || group >= butterfly.GroupCount) return;
   const MeshGroup& g = butterfly.Groups[group];

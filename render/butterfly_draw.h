@@ -19,6 +19,12 @@ float ShadowAlpha(float z);
 // the backdrop (alpha not above 0) touches no state at all.
 void DrawButterfly(const Butterfly& butterfly, bool shadowPass);
 
+// Around the normal pass: the wings take their outline from the textures'
+// alpha, so texels at most half covered are not drawn (alpha test, no
+// blending). End switches the test off again.
+void BeginButterflyPass();
+void EndButterflyPass();
+
 // Draws one group's triangles; an index outside the groups draws nothing. In
 // the normal pass binds the group's material texture and, for a material whose
 // mode asks for it, switches texture-coordinate generation on around the draw.
