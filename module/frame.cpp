@@ -4,6 +4,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "settings/settings.h"
 
 int32_t SetupStage = 0;
 bool SetupDone = false;
@@ -13,6 +14,7 @@ int32_t GrabDelay = 0;
 namespace {
 
 void SetupSettingsAndLight() {
+  LoadSettings();
   RandomSeed(PlatformMilliseconds());
   ConfigureLight();
   glCullFace(GL_BACK);
@@ -52,7 +54,18 @@ void DrawFrame() {
   PlaceCamera();
   PlaceLight();
   ExtractFrustum();
+  // The swarm moves here: its Update with Settings.SpeedFactor and LastStep.
   glEnable(GL_CULL_FACE);
+  if (Settings.WantShadow) {
+    // BeginShadowPass(LightPosition, 1.0) opens the shadow pass here.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glPushMatrix();
+    // The swarm's Draw in the shadow pass goes here.
+    glPopMatrix();
+    glDisable(GL_BLEND);
+    // EndShadowPass() closes it here.
+  }
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glPushMatrix();
   glPopMatrix();

@@ -5,6 +5,7 @@
 #include "hosts/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "settings/settings.h"
 #include "tests/support/gl_trace.h"
 
 namespace {
@@ -67,14 +68,20 @@ TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
                    "gluLookAt(0, 0, 60, 0, 0, 0, 0, 1, 0)",
                    "glLightfv(GL_LIGHT0, GL_POSITION, 0, 0, 100, 1)",
                    "glGetFloatv(GL_PROJECTION_MATRIX)", "glGetFloatv(GL_MODELVIEW_MATRIX)",
-                   "glEnable(GL_CULL_FACE)", "glColor4f(1, 1, 1, 1)", "glPushMatrix()",
-                   "glPopMatrix()", "glDisable(GL_CULL_FACE)"}));
+                   "glEnable(GL_CULL_FACE)",
+                   // the shadow pass: shadows are on by default
+                   "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)", "glEnable(GL_BLEND)",
+                   "glPushMatrix()", "glPopMatrix()", "glDisable(GL_BLEND)",
+                   "glColor4f(1, 1, 1, 1)", "glPushMatrix()", "glPopMatrix()",
+                   "glDisable(GL_CULL_FACE)"}));
 }
 
 TEST_F(FrameTest, NoBlendingWithoutShadows) {
   RunSetupToEnd();
+  Settings.WantShadow = false;
   GlTraceClear();
   DrawFrame();
+  Settings.WantShadow = true;
   EXPECT_FALSE(GlTraceContains("glBlendFunc"));
   EXPECT_FALSE(GlTraceContains("glEnable(GL_BLEND)"));
   EXPECT_FALSE(GlTraceContains("glDisable(GL_BLEND)"));
