@@ -4,6 +4,8 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "render/butterfly_draw.h"
+#include "render/shadow.h"
 #include "settings/settings.h"
 
 int32_t SetupStage = 0;
@@ -57,18 +59,20 @@ void DrawFrame() {
   // The swarm moves here: its Update with Settings.SpeedFactor and LastStep.
   glEnable(GL_CULL_FACE);
   if (Settings.WantShadow) {
-    // BeginShadowPass(LightPosition, 1.0) opens the shadow pass here.
+    BeginShadowPass(LightPosition.x, LightPosition.y, LightPosition.z, 1.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glPushMatrix();
     // The swarm's Draw in the shadow pass goes here.
     glPopMatrix();
     glDisable(GL_BLEND);
-    // EndShadowPass() closes it here.
+    EndShadowPass();
   }
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  BeginButterflyPass();
   glPushMatrix();
   glPopMatrix();
+  EndButterflyPass();
   glDisable(GL_CULL_FACE);
 }
 

@@ -51,10 +51,13 @@ TEST_F(FrameSettingsTest, StageZeroLoadsTheSettingsAndTheShadowPassFollowsWantSh
   EXPECT_EQ(GlTraceFiltered({"glEnable(GL_CULL_FACE)", "glBlendFunc", "glEnable(GL_BLEND)",
                              "glDisable", "glPushMatrix", "glPopMatrix", "glColor4f"}),
             (Calls{"glColor4f(1, 1, 1, 1)", "glColor4f(1, 1, 1, 1)", "glEnable(GL_CULL_FACE)",
+                   "glPushMatrix()", "glDisable(GL_LIGHTING)", "glDisable(GL_TEXTURE_2D)",
+                   "glColor4f(0, 0, 0, 1)",
                    "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)", "glEnable(GL_BLEND)",
                    "glPushMatrix()", "glPopMatrix()", "glDisable(GL_BLEND)",
+                   "glColor4f(1, 1, 1, 1)", "glPopMatrix()",
                    "glColor4f(1, 1, 1, 1)", "glPushMatrix()", "glPopMatrix()",
-                   "glDisable(GL_CULL_FACE)"}));
+                   "glDisable(GL_ALPHA_TEST)", "glDisable(GL_CULL_FACE)"}));
 }
 
 }  // namespace
