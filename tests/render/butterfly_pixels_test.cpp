@@ -10,9 +10,6 @@
 #include <vector>
 
 #include "bfly/species.h"
-#include "bflywrite/bfly_writer.h"
-#include "bflywrite/ms3d_writer.h"
-#include "bflywrite/tga_writer.h"
 #include "hosts/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
@@ -20,70 +17,15 @@
 #include "render/butterfly_draw.h"
 #include "render/shadow.h"
 #include "still_butterfly.h"
+#include "tests/render/tiny_species.h"
 #include "tests/settings/temp_folder.h"
 
 namespace {
 
 constexpr int Side = 256;
 constexpr uint8_t Grey = 128;
-const uint8_t Key[3] = {255, 0, 255};
-const uint8_t Wing[3] = {0, 200, 0};
 
 using Pixels = std::vector<uint8_t>;
-
-// A 20 × 20 square facing the camera, on one root joint, textured with a green
-// disc on the key colour (the first pixel, so the key of the whole picture).
-std::vector<uint8_t> TinySpecies() {
-  Ms3dWriteModel m;
-  const float corners[4][2] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
-  for (const auto& c : corners) {
-    Ms3dWriteVertex v;
-    v.Position = Vec3{c[0], c[1], 0};
-    v.BoneId = 0;
-    m.Vertices.push_back(v);
-  }
-  for (const std::array<uint16_t, 3>& corner : {std::array<uint16_t, 3>{0, 1, 2}, {0, 2, 3}}) {
-    Ms3dWriteTriangle t;
-    t.VertexIndices = corner;
-    for (int k = 0; k < 3; ++k) {
-      t.Normals[k] = Vec3{0, 0, 1};
-      t.S[k] = (corners[corner[k]][0] + 10) / 20;
-      t.T[k] = 1 - (corners[corner[k]][1] + 10) / 20;
-    }
-    m.Triangles.push_back(t);
-  }
-  Ms3dWriteGroup g;
-  g.Name = "wing";
-  g.TriangleIndices = {0, 1};
-  g.MaterialIndex = 0;
-  m.Groups.push_back(g);
-  Ms3dWriteMaterial material;
-  material.Name = "wing";
-  m.Materials.push_back(material);
-  Ms3dWriteJoint body;
-  body.Name = "body";
-  m.Joints.push_back(body);
-
-  TgaWriteImage image;
-  image.Width = image.Height = 64;
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      const bool inside = std::hypot(x - 31.5, y - 31.5) < 20;
-      const uint8_t* c = inside ? Wing : Key;
-      image.Pixels.insert(image.Pixels.end(), c, c + 3);
-    }
-  }
-  std::string error;
-  BflyWriteSpec spec;
-  spec.Name = "Tiny";
-  spec.ModelScale = 130;
-  std::vector<uint8_t> model, texture, file;
-  EXPECT_TRUE(EncodeMs3d(m, 4, &model, &error)) << error;
-  EXPECT_TRUE(EncodeTga(image, TgaCompression::Uncompressed, &texture, &error)) << error;
-  spec.Entries = {{kBflyKindModel, 0, model}, {kBflyKindTexture, kBflyModeColourKey, texture}};
-  EXPECT_TRUE(EncodeBflyFile(spec, &file, &error)) << error;
-  return file;
-}
 
 class ButterflyPixelsTest : public ::testing::Test {
  protected:
@@ -93,7 +35,7 @@ class ButterflyPixelsTest : public ::testing::Test {
     EngineInfo.Width = Side;
     EngineInfo.Height = Side;
     folder_ = new TempFolder;
-    const std::vector<uint8_t> bytes = TinySpecies();
+    const std::vector<uint8_t> bytes = TinyKeyedSpecies();
     folder_->AddFile("Tiny.bfly", std::string(bytes.begin(), bytes.end()));
     slot_ = new SpeciesSlot;
     std::snprintf(slot_->FileName, sizeof slot_->FileName, "Tiny.bfly");
