@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands_preview.h"
+#include "commands.h"
 #include "hosts/png_output.h"
 #include "preview.h"
 
