@@ -10,6 +10,8 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "render/butterfly_draw.h"
+#include "render/shadow.h"
 #include "settings/settings.h"
 
 int32_t SetupStage = 0;
@@ -105,18 +107,20 @@ void DrawFrame() {
   if (TheSwarm) TheSwarm->Update(Settings.SpeedFactor, static_cast<float>(LastStep));
   glEnable(GL_CULL_FACE);
   if (Settings.WantShadow) {
-    // BeginShadowPass(LightPosition, 1.0) opens the shadow pass here.
+    BeginShadowPass(LightPosition.x, LightPosition.y, LightPosition.z, 1.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glPushMatrix();
     // The swarm's Draw in the shadow pass goes here.
     glPopMatrix();
     glDisable(GL_BLEND);
-    // EndShadowPass() closes it here.
+    EndShadowPass();
   }
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  BeginButterflyPass();
   glPushMatrix();
   glPopMatrix();
+  EndButterflyPass();
   glDisable(GL_CULL_FACE);
 }
 

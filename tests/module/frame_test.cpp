@@ -142,11 +142,19 @@ TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
                    "glLightfv(GL_LIGHT0, GL_POSITION, 0, 0, 100, 1)",
                    "glGetFloatv(GL_PROJECTION_MATRIX)", "glGetFloatv(GL_MODELVIEW_MATRIX)",
                    "glEnable(GL_CULL_FACE)",
-                   // the shadow pass: shadows are on by default
+                   // the shadow pass (shadows are on by default): its state and
+                   // the projection from the light onto the backdrop plane
+                   "glPushMatrix()", "glShadeModel(GL_FLAT)", "glDisable(GL_LIGHTING)",
+                   "glDepthMask(GL_FALSE)", "glDisable(GL_TEXTURE_2D)", "glColor4f(0, 0, 0, 1)",
+                   "glMultMatrixd(100, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, -4050, 100)",
                    "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)", "glEnable(GL_BLEND)",
                    "glPushMatrix()", "glPopMatrix()", "glDisable(GL_BLEND)",
-                   "glColor4f(1, 1, 1, 1)", "glPushMatrix()", "glPopMatrix()",
-                   "glDisable(GL_CULL_FACE)"}));
+                   "glEnable(GL_TEXTURE_2D)", "glColor4f(1, 1, 1, 1)", "glDepthMask(GL_TRUE)",
+                   "glEnable(GL_LIGHTING)", "glShadeModel(GL_SMOOTH)", "glPopMatrix()",
+                   // the normal pass, wing outlines from the textures' alpha
+                   "glColor4f(1, 1, 1, 1)", "glAlphaFunc(GL_GREATER, 0.5)",
+                   "glEnable(GL_ALPHA_TEST)", "glPushMatrix()", "glPopMatrix()",
+                   "glDisable(GL_ALPHA_TEST)", "glDisable(GL_CULL_FACE)"}));
 }
 
 TEST_F(FrameTest, NoBlendingWithoutShadows) {
