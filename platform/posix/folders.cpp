@@ -1,6 +1,7 @@
 // The current directory, the path separator and the default folders: the
 // butterfly data shipped beside the module library, and the user's pictures.
 #include "platform/platform.h"
+#include "platform/posix/user_folders.h"
 
 #include <dlfcn.h>
 #include <pwd.h>
@@ -35,13 +36,6 @@ std::string ModuleFolder() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string HomeFolder() {
-  const char* home = getenv("HOME");
-  if (home && *home) return home;
-  const passwd* user = getpwuid(getuid());
-  return (user && user->pw_dir) ? user->pw_dir : "/";
-}
-
 std::string WithSeparator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -50,9 +44,7 @@ std::string WithSeparator(std::string folder) {
 // XDG_PICTURES_DIR from the user-dirs file: "$HOME/..." or an absolute path
 // in double quotes. Empty when the file or the entry is missing.
 std::string PicturesFromUserDirs(const std::string& home) {
-  const char* config = getenv("XDG_CONFIG_HOME");
-  const std::string file =
-      (config && *config == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+  const std::string file = ConfigFolder() + "/user-dirs.dirs";
   FILE* in = fopen(file.c_str(), "r");
   if (!in) return "";
   std::string found;
@@ -77,6 +69,11 @@ std::string PicturesFromUserDirs(const std::string& home) {
   return found;
 }
 
+// Found while the library loads: the loader may have been given a name
+// relative to the current directory of that moment, which the module changes
+// later (LoadSettings makes the picture folder current).
+const std::string ModuleFolderAtLoad = ModuleFolder();
+
 // Copies a folder into a 260-byte buffer when it fits.
 bool Keep(const std::string& folder, char* buffer) {
   if (folder.size() >= PathLimit) return false;
@@ -85,6 +82,19 @@ bool Keep(const std::string& folder, char* buffer) {
 }
 
 }  // namespace
+
+std::string HomeFolder() {
+  const char* home = getenv("HOME");
+  if (home && *home) return home;
+  const passwd* user = getpwuid(getuid());
+  return (user && user->pw_dir) ? user->pw_dir : "/";
+}
+
+std::string ConfigFolder() {
+  const char* config = getenv("XDG_CONFIG_HOME");
+  if (config && *config == '/') return config;
+  return HomeFolder() + "/.config";
+}
 
 bool PlatformSetCurrentDirectory(const char* folder) { return chdir(folder) == 0; }
 
@@ -99,7 +109,7 @@ char PlatformPathSeparator() { return '/'; }
 
 const char* PlatformDefaultDataFolder() {
   static char folder[PathLimit];
-  const std::string module = ModuleFolder();
+  const std::string& module = ModuleFolderAtLoad;
   const std::string installed = module + "../share/gossamire/BFlyData/";
   const std::string buildTree = module + "BFlyData/";
   if (IsFolder(installed) && Keep(installed, folder)) return folder;

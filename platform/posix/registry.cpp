@@ -1,0 +1,202 @@
+// The registry of the current user on Linux: one text file in the registry
+// editor's export format, so that a person can read and edit it and carry it
+// to and from Windows. A key opened for reading holds the file as it was
+// read; a key opened for writing collects the values set and, when closed,
+// merges them into the file as it is then and replaces the file atomically:
+// a new file is written beside it, flushed and renamed into place, so that a
+// crash or a full disk leaves the old file whole.
+#include "platform/platform.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/registry_file.h"
+#include "platform/posix/user_folders.h"
+
+struct PlatformRegistryKey {
+  std::string Key;  // full path, HKEY_CURRENT_USER\...
+  bool Writable = false;
+  RegistryFile File;  // for reading
+  std::vector<std::pair<std::string, RegistryValue>> Pending;  // for writing
+};
+
+namespace {
+
+// A store larger than this is not read (nor replaced): no settings file
+// comes near it, and a stray huge file must not exhaust memory.
+constexpr off_t StoreSizeLimit = 16 * 1024 * 1024;
+
+enum class StoreRead { Read, Missing, Unreadable };
+
+std::string StorePath() {
+  const char* path = getenv("GOSSAMIRE_REGISTRY");
+  if (path && *path) return path;
+  return ConfigFolder() + "/gossamire/registry.reg";
+}
+
+StoreRead ReadStore(const std::string& path, std::string* text) {
+  text->clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? StoreRead::Missing : StoreRead::Unreadable;
+  struct stat info;
+  StoreRead result = StoreRead::Read;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > StoreSizeLimit) {
+    result = StoreRead::Unreadable;
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got == 0) break;
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 || static_cast<off_t>(text->size()) + got > StoreSizeLimit) {
+        result = StoreRead::Unreadable;
+        break;
+      }
+      text->append(buffer, static_cast<size_t>(got));
+    }
+  }
+  close(fd);
+  if (result != StoreRead::Read) text->clear();
+  return result;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates the folder and every missing parent, private to the user.
+bool MakeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info;
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Writes the text to a new file beside the store, flushes it to the disk and
+// renames it over the store; on any failure the old store stays as it was.
+bool ReplaceStore(std::string path, const std::string& text) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    // Replace the file that the link names, not the link.
+    if (char* target = realpath(path.c_str(), nullptr)) {
+      path = target;
+      free(target);
+    }
+  }
+  const bool existed = stat(path.c_str(), &info) == 0;
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkostemp(&temp[0], O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = (!existed || fchmod(fd, info.st_mode & 07777) == 0) && WriteAll(fd, text) &&
+            fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  ok = ok && rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return true;
+}
+
+std::string FullKey(const char* subKey) { return std::string("HKEY_CURRENT_USER\\") + subKey; }
+
+// Merges the values set through the key into the store as it is now.
+void SaveKey(const PlatformRegistryKey& key) {
+  const std::string path = StorePath();
+  std::string text;
+  if (ReadStore(path, &text) == StoreRead::Unreadable) return;  // never overwrite what we cannot read
+  RegistryFile file;
+  file.Parse(text);
+  file.AddKey(key.Key);
+  for (const auto& [name, value] : key.Pending) file.SetValue(key.Key, name, value);
+  ReplaceStore(path, file.Format());
+}
+
+}  // namespace
+
+PlatformRegistryKey* PlatformRegistryOpenForRead(const char* subKey) {
+  std::string text;
+  if (ReadStore(StorePath(), &text) != StoreRead::Read) return nullptr;
+  auto* key = new PlatformRegistryKey;
+  key->Key = FullKey(subKey);
+  key->File.Parse(text);
+  if (!key->File.HasKey(key->Key)) {
+    delete key;
+    return nullptr;
+  }
+  return key;
+}
+
+PlatformRegistryKey* PlatformRegistryCreateForWrite(const char* subKey) {
+  const std::string path = StorePath();
+  std::string text;
+  if (ReadStore(path, &text) == StoreRead::Unreadable) return nullptr;
+  if (!MakeFolders(FolderOf(path))) return nullptr;
+  auto* key = new PlatformRegistryKey;
+  key->Key = FullKey(subKey);
+  key->Writable = true;
+  return key;
+}
+
+bool PlatformRegistryQueryValue(PlatformRegistryKey* key, const char* name, void* data,
+                                uint32_t limit, uint32_t* length) {
+  RegistryValue value;
+  if (!key || key->Writable || !key->File.FindValue(key->Key, name, &value)) return false;
+  if (value.Data.size() > limit) return false;
+  std::memcpy(data, value.Data.data(), value.Data.size());
+  *length = static_cast<uint32_t>(value.Data.size());
+  return true;
+}
+
+bool PlatformRegistrySetDword(PlatformRegistryKey* key, const char* name, uint32_t number) {
+  if (!key || !key->Writable) return false;
+  RegistryValue value;
+  value.Type = RegistryTypeDword;
+  for (int i = 0; i < 4; ++i) value.Data.push_back(static_cast<char>(number >> (8 * i) & 0xff));
+  key->Pending.emplace_back(name, value);
+  return true;
+}
+
+bool PlatformRegistrySetString(PlatformRegistryKey* key, const char* name, const char* text) {
+  if (!key || !key->Writable) return false;
+  RegistryValue value;
+  value.Type = RegistryTypeString;
+  value.Data = text;
+  key->Pending.emplace_back(name, value);
+  return true;
+}
+
+void PlatformRegistryClose(PlatformRegistryKey* key) {
+  if (!key) return;
+  if (key->Writable) SaveKey(*key);
+  delete key;
+}

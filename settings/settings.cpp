@@ -1,0 +1,76 @@
+#include "settings/settings.h"
+
+#include <cstring>
+
+#include "module/engine_info.h"
+#include "platform/platform.h"
+#include "settings/file_search.h"
+#include "settings/settings_key.h"
+
+SettingsRecord Settings{};
+
+namespace {
+
+constexpr size_t PathSize = 260;
+
+// Ends a folder with the separator. A folder that is full already cannot
+// take it and is replaced by the default, so that a folder joined with a
+// name never runs together with it.
+void EndWithSeparator(char* folder, const char* fallback) {
+  const char separator = PlatformPathSeparator();
+  size_t length = std::strlen(folder);
+  if (length > 0 && folder[length - 1] == separator) return;
+  if (length + 1 >= PathSize) {
+    std::memcpy(folder, fallback, std::strlen(fallback) + 1);
+    length = std::strlen(folder);
+    if (length > 0 && folder[length - 1] == separator) return;
+  }
+  folder[length] = separator;
+  folder[length + 1] = '\0';
+}
+
+bool FolderHoldsPictures(const char* folder) {
+  return CountMatchingFiles(folder, "*.jpg") > 0 || CountMatchingFiles(folder, "*.gif") > 0 ||
+         CountMatchingFiles(folder, "*.bmp") > 0;
+}
+
+}  // namespace
+
+void LoadSettings() {
+  const char* dataFolder = PlatformDefaultDataFolder();
+  const char* pictureFolder = PlatformDefaultPictureFolder();
+  OpenSettingsKeyForRead(RegistryName);
+  Settings.BFlySize = ReadDwordValue("BFlySize", 70);
+  Settings.MaxBFly = ReadDwordValue("MaxBFly", 10);
+  Settings.MixBFly = ReadDwordValue("MixBFly", 0);
+  Settings.WantShadow = ReadDwordValue("WantShadow", 1) != 0;
+  Settings.FlySpeed = ReadDwordValue("FlySpeed", 75);
+  ReadStringValue("BFly Path", dataFolder, Settings.BFlyPath);
+  ReadStringValue("Selected BFly", "GOT-F.bfly", Settings.SelectedBFly);
+  EndWithSeparator(Settings.BFlyPath, dataFolder);
+  Settings.BGType = ReadDwordValue("BGType", 0);
+  ReadStringValue("BGPath", pictureFolder, Settings.BGPath);
+  EndWithSeparator(Settings.BGPath, pictureFolder);
+  if (Settings.BGType == 2 && !FolderHoldsPictures(Settings.BGPath)) Settings.BGType = 1;
+  if (!PlatformSetCurrentDirectory(Settings.BGPath)) {
+    // The folder is unusable: the wallpaper is shown, and the folder becomes
+    // the current directory (empty when even that cannot be had).
+    PlatformGetCurrentDirectory(Settings.BGPath, PathSize);
+    Settings.BGType = 1;
+  }
+  Settings.SpeedFactor = static_cast<float>(Settings.FlySpeed * 0.01);
+  CloseSettingsKey();
+}
+
+void SaveSettings() {
+  if (!OpenSettingsKeyForWrite(RegistryName)) return;
+  WriteDwordValue("BFlySize", Settings.BFlySize);
+  WriteDwordValue("MaxBFly", Settings.MaxBFly);
+  WriteDwordValue("MixBFly", Settings.MixBFly);
+  WriteDwordValue("WantShadow", Settings.WantShadow ? 1 : 0);
+  WriteStringValue("Selected BFly", Settings.SelectedBFly);
+  WriteDwordValue("FlySpeed", Settings.FlySpeed);
+  WriteDwordValue("BGType", Settings.BGType);
+  WriteStringValue("BGPath", Settings.BGPath);
+  CloseSettingsKey();
+}
