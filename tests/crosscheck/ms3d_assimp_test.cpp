@@ -199,4 +199,80 @@ TEST_F(Ms3dAssimp, CountsAgreeOnEveryThirdPartyModel) {
   }
 }
 
+// The counts "bfly info" prints for a data file "bfly pack" made of the
+// model, against assimp's: the same comparisons as above, as a species
+// author would see them.
+#ifdef GOSSAMIRE_BFLY_TOOL
+struct ToolCounts {
+  long Vertices = -1, Triangles = -1, Groups = -1, Materials = -1, Joints = -1;
+  long MeshTriangles = -1;
+};
+
+bool ParseBflyInfo(const std::string& text, ToolCounts* counts) {
+  const std::regex model(
+      R"(^  vertices (\d+), triangles (\d+), groups (\d+), materials (\d+), joints (\d+)$)");
+  const std::regex mesh(R"(^  mesh: \d+ welded vertices, (\d+) triangles in groups$)");
+  std::istringstream lines(text);
+  std::string line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (std::regex_match(line, m, model)) {
+      counts->Vertices = std::stol(m[1]);
+      counts->Triangles = std::stol(m[2]);
+      counts->Groups = std::stol(m[3]);
+      counts->Materials = std::stol(m[4]);
+      counts->Joints = std::stol(m[5]);
+    } else if (std::regex_match(line, m, mesh)) {
+      counts->MeshTriangles = std::stol(m[1]);
+    }
+  }
+  return counts->Triangles >= 0 && counts->MeshTriangles >= 0;
+}
+#endif
+
+TEST_F(Ms3dAssimp, BflyInfoOfPackedModelsAgrees) {
+#ifndef GOSSAMIRE_BFLY_TOOL
+  GTEST_SKIP() << "the bfly tool is not part of this build";
+#else
+  const std::string tool = GOSSAMIRE_BFLY_TOOL;
+  const std::string dir = ::testing::TempDir();
+  TgaWriteImage texture;
+  texture.Width = 2;
+  texture.Height = 2;
+  texture.Pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  std::vector<uint8_t> tga;
+  std::string error;
+  ASSERT_TRUE(EncodeTga(texture, TgaCompression::Uncompressed, &tga, &error));
+  const std::string texturePath = dir + "crosscheck_texture.tga";
+  ASSERT_TRUE(WriteWholeFile(texturePath, tga));
+  for (const std::string& path : Models) {
+    SCOPED_TRACE(path);
+    const std::string packed = dir + "crosscheck_packed.bfly";
+    const ToolResult pack = RunTool({tool, "pack", "-o", packed, "--name", "Crosscheck",
+                                     "--scale", "100", "--model", path, "--texture", texturePath});
+    ASSERT_EQ(pack.ExitCode, 0);
+    const ToolResult info = RunTool({tool, "info", packed});
+    ASSERT_EQ(info.ExitCode, 0) << info.Text();
+    ToolCounts ours;
+    ASSERT_TRUE(ParseBflyInfo(info.Text(), &ours)) << info.Text();
+
+    const ToolResult run = RunTool({"assimp", "info", path, "-r", "-v"});
+    ASSERT_EQ(run.ExitCode, 0);
+    AssimpInfo theirs;
+    ASSERT_TRUE(ParseAssimpInfo(run.Text(), &theirs)) << run.Text();
+
+    EXPECT_EQ(theirs.Meshes, ours.Groups);          // a mesh per group
+    EXPECT_EQ(theirs.Faces, ours.MeshTriangles);    // the groups' triangles
+    EXPECT_EQ(theirs.Faces, ours.Triangles);        // each in one group
+    EXPECT_EQ(theirs.Vertices, 3 * ours.Triangles); // raw import: 3 corners a face
+    EXPECT_EQ(theirs.Materials, std::max<long>(1, ours.Materials));  // or its default
+    // assimp counts bones per mesh (the joints that move its vertices), which
+    // bfly info does not print; these models have neither.
+    EXPECT_EQ(ours.Joints, 0);
+    EXPECT_EQ(theirs.Bones, 0);
+    EXPECT_GE(ours.Vertices, 3);
+  }
+#endif
+}
+
 }  // namespace
