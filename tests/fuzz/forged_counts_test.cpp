@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "bfly/bfly_file.h"
+#include "bfly/model_prep.h"
 #include "bfly/ms3d.h"
 #include "bfly/tga.h"
 #include "tests/bfly/fixtures.h"
@@ -212,6 +213,31 @@ TEST(ForgedCounts, RunLengthImagesAtTheSmallestSizeDecode) {
       ASSERT_EQ((std::vector<uint8_t>{p[0], p[1], p[2]}), (std::vector<uint8_t>{30, 20, 10}))
           << "pixel " << n;
     }
+  }
+}
+
+// The most joints a model can hold, each looking up its parent by name: pairs
+// share a name (the lower index wins), some parents are missing (a root).
+// Before the lookup went through a sorted index this took billions of name
+// comparisons.
+TEST(ForgedCounts, EveryJointOfAFullModelFindsItsFirstNamedParent) {
+  TestModel t;
+  const uint32_t count = 65535;
+  for (uint32_t i = 0; i < count; ++i) {
+    TestJoint j;
+    j.Name = "j" + std::to_string(i / 2);
+    if (i >= 2) j.Parent = i % 1000 == 999 ? "missing" : "j" + std::to_string(i / 2 - 1);
+    t.Joints.push_back(j);
+  }
+  BflyFile file;
+  ASSERT_TRUE(OpenBytes(file, BflyWith(Ms3dBytes(t)), "joints.bfly"));
+  ASSERT_TRUE(file.SelectEntry(0));
+  Ms3dModel model;
+  ASSERT_EQ(ParseMs3d(model, file), Ms3dStatus::Ok);
+  ASSERT_TRUE(PrepareJoints(model));
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t expected = i < 2 || i % 1000 == 999 ? -1 : static_cast<int32_t>(2 * (i / 2 - 1));
+    ASSERT_EQ(model.JointSetups[i].ParentIndex, expected) << "joint " << i;
   }
 }
 
