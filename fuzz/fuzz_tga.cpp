@@ -26,9 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   std::vector<uint8_t> rgba(static_cast<std::size_t>(image.Width) * image.Height * 4);
+  // A decoded image always converts, in every mode and with itself as its
+  // alpha map.
   for (uint32_t mode : {0u, BflyModeColourKey, BflyModeBrightness}) {
-    ConvertToRgba(image, mode, rgba.data());
+    if (!ConvertToRgba(image, mode, rgba.data())) __builtin_trap();
   }
-  if (AlphaMapCovers(image, image)) ConvertToRgbaWithAlphaMap(image, image, rgba.data());
+  if (!ConvertToRgbaWithAlphaMap(image, image, rgba.data())) __builtin_trap();
   return 0;
 }

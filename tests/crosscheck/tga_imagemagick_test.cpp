@@ -84,8 +84,7 @@ bool DecodeOurs(const std::vector<uint8_t>& tga, const std::string& path,
   }
   if (!ReadTga(*image, &file, 4096)) return false;
   rgba->assign(static_cast<std::size_t>(image->Width) * image->Height * 4, 0);
-  ConvertToRgba(*image, kBflyModeOpaque, rgba->data());
-  return true;
+  return ConvertToRgba(*image, kBflyModeOpaque, rgba->data());
 }
 
 std::vector<uint8_t> Row(const std::vector<uint8_t>& rgba, uint32_t y) {
