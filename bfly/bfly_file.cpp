@@ -113,6 +113,13 @@ bool BflyFile::Read(void* buffer, std::size_t count) {
   return !Failed;
 }
 
+uint32_t BflyFile::Remaining() const {
+  if (!Stream || Failed) return 0;
+  const long position = std::ftell(Stream);
+  if (position < 0 || position >= FileLength) return 0;
+  return static_cast<uint32_t>(FileLength - position);
+}
+
 void BflyFile::Close() {
   Entries.reset();
   if (Stream) std::fclose(Stream);

@@ -67,6 +67,10 @@ class BflyFile {
   // there and fails the file; a failed file delivers nothing. True when all
   // count bytes were read.
   bool Read(void* buffer, std::size_t count);
+  // Bytes from the current position to the end of the file; 0 when the file
+  // is not open or failed. Readers compare a stored count with it before they
+  // allocate for the count, so a few forged bytes cannot ask for megabytes.
+  uint32_t Remaining() const;
   bool IsOpen() const { return Stream != nullptr; }
   bool IsFailed() const { return Failed; }
   void Close();

@@ -1,6 +1,8 @@
 #include "bfly/model_prep.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "bfly/owned_array.h"
 #include "math/quat.h"
@@ -21,24 +23,49 @@ Vec3 Degrees(Vec3 radians) {
               static_cast<float>(radians.z * DegreesPerRadian)};
 }
 
+constexpr std::size_t NameSize = sizeof Ms3dJoint::Name;
+
+int CompareNames(const char* a, const char* b) { return std::strncmp(a, b, NameSize); }
+
+// Joint indices ordered by name, equal names by index, so that a binary
+// search finds the first joint of a name: the lookup of every parent stays
+// fast for a model of many thousand joints.
+std::unique_ptr<uint16_t[]> JointsByName(const Ms3dModel& model) {
+  auto order = NewArray<uint16_t>(model.JointCount);
+  if (!order) return order;
+  for (uint32_t j = 0; j < model.JointCount; ++j) order[j] = static_cast<uint16_t>(j);
+  std::sort(order.get(), order.get() + model.JointCount, [&](uint16_t a, uint16_t b) {
+    const int byName = CompareNames(model.Joints[a].Name, model.Joints[b].Name);
+    return byName != 0 ? byName < 0 : a < b;
+  });
+  return order;
+}
+
 // The first joint whose name equals the parent name; -1 when it is empty or
 // names no joint.
-int32_t FindParent(const Ms3dModel& model, const char* parentName) {
+int32_t FindParent(const Ms3dModel& model, const uint16_t* byName, const char* parentName) {
   if (parentName[0] == '\0') return -1;
-  for (int32_t i = 0; i < model.JointCount; ++i) {
-    if (std::strncmp(model.Joints[i].Name, parentName, sizeof model.Joints[i].Name) == 0) return i;
-  }
-  return -1;
+  const uint16_t* end = byName + model.JointCount;
+  const uint16_t* first = std::lower_bound(byName, end, parentName,
+                                           [&](uint16_t joint, const char* name) {
+                                             return CompareNames(model.Joints[joint].Name, name) < 0;
+                                           });
+  if (first == end || CompareNames(model.Joints[*first].Name, parentName) != 0) return -1;
+  return *first;
 }
 
 bool BuildJointSetups(Ms3dModel& model) {
   model.JointSetups = NewArray<JointSetup>(model.JointCount);
-  if (!model.JointSetups) return false;
+  const std::unique_ptr<uint16_t[]> byName = JointsByName(model);
+  if (!model.JointSetups || !byName) {
+    model.JointSetups.reset();
+    return false;
+  }
   for (int32_t j = 0; j < model.JointCount; ++j) {
     JointSetup& setup = model.JointSetups[j];
     setup.Rotation = Degrees(model.Joints[j].Rotation);
     setup.Position = model.Joints[j].Position;
-    setup.ParentIndex = FindParent(model, model.Joints[j].ParentName);
+    setup.ParentIndex = FindParent(model, byName.get(), model.Joints[j].ParentName);
   }
   return true;
 }

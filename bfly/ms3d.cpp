@@ -9,12 +9,20 @@
 
 namespace {
 
+// Whether the rest of the file can hold count records of at least size bytes.
+// A count the file cannot hold is a truncated model, found before anything is
+// allocated for it.
+bool Holds(const BflyFile& file, uint64_t count, uint32_t size) {
+  return count * size <= file.Remaining();
+}
+
 // Each section reader stops at the first short read, so no count or value
 // that was never read is used.
 Ms3dStatus ReadVertices(Ms3dModel& model, BflyFile& file) {
   uint8_t count[2];
   if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
   model.VertexCount = LoadU16(count);
+  if (!Holds(file, model.VertexCount, Ms3dVertexSize)) return Ms3dStatus::Truncated;
   model.Vertices = NewArray<Ms3dVertex>(model.VertexCount);
   if (!model.Vertices) return Ms3dStatus::OutOfMemory;
   for (uint32_t i = 0; i < model.VertexCount; ++i) {
@@ -33,6 +41,7 @@ Ms3dStatus ReadTriangles(Ms3dModel& model, BflyFile& file) {
   uint8_t count[2];
   if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
   model.TriangleCount = LoadU16(count);
+  if (!Holds(file, model.TriangleCount, Ms3dTriangleSize)) return Ms3dStatus::Truncated;
   model.Triangles = NewArray<Ms3dTriangle>(model.TriangleCount);
   if (!model.Triangles) return Ms3dStatus::OutOfMemory;
   for (uint32_t i = 0; i < model.TriangleCount; ++i) {
@@ -56,6 +65,7 @@ Ms3dStatus ReadGroups(Ms3dModel& model, BflyFile& file) {
   uint8_t count[2];
   if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
   model.GroupCount = LoadU16(count);
+  if (!Holds(file, model.GroupCount, Ms3dGroupMinimumSize)) return Ms3dStatus::Truncated;
   model.Groups = NewArray<Ms3dGroup>(model.GroupCount);
   if (!model.Groups) return Ms3dStatus::OutOfMemory;
   for (uint32_t i = 0; i < model.GroupCount; ++i) {
@@ -65,6 +75,7 @@ Ms3dStatus ReadGroups(Ms3dModel& model, BflyFile& file) {
     g.Flags = raw[0];
     std::memcpy(g.Name, raw + 1, sizeof g.Name);
     g.TriangleCount = LoadU16(raw + 33);
+    if (!Holds(file, g.TriangleCount, 2)) return Ms3dStatus::Truncated;
     g.TriangleIndices = NewArray<uint16_t>(g.TriangleCount);
     if (!g.TriangleIndices) return Ms3dStatus::OutOfMemory;
     for (uint32_t k = 0; k < g.TriangleCount; ++k) {
@@ -87,6 +98,7 @@ Ms3dStatus ReadMaterials(Ms3dModel& model, BflyFile& file) {
   uint8_t count[2];
   if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
   model.MaterialCount = LoadU16(count);
+  if (!Holds(file, model.MaterialCount, Ms3dMaterialSize)) return Ms3dStatus::Truncated;
   model.Materials = NewArray<Ms3dMaterial>(model.MaterialCount);
   if (!model.Materials) return Ms3dStatus::OutOfMemory;
   for (uint32_t i = 0; i < model.MaterialCount; ++i) {
@@ -116,6 +128,7 @@ Ms3dStatus ReadAnimationHeader(Ms3dModel& model, BflyFile& file) {
 }
 
 Ms3dStatus ReadKeys(std::unique_ptr<Ms3dKeyframe[]>& keys, uint16_t count, BflyFile& file) {
+  if (!Holds(file, count, Ms3dKeyframeSize)) return Ms3dStatus::Truncated;
   keys = NewArray<Ms3dKeyframe>(count);
   if (!keys) return Ms3dStatus::OutOfMemory;
   for (uint32_t k = 0; k < count; ++k) {
@@ -131,6 +144,7 @@ Ms3dStatus ReadJoints(Ms3dModel& model, BflyFile& file) {
   uint8_t count[2];
   if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
   model.JointCount = LoadU16(count);
+  if (!Holds(file, model.JointCount, Ms3dJointSize)) return Ms3dStatus::Truncated;
   model.Joints = NewArray<Ms3dJoint>(model.JointCount);
   if (!model.Joints) return Ms3dStatus::OutOfMemory;
   for (uint32_t i = 0; i < model.JointCount; ++i) {

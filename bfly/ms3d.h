@@ -20,6 +20,7 @@ constexpr uint32_t Ms3dTriangleSize = 70;
 constexpr uint32_t Ms3dMaterialSize = 361;
 constexpr uint32_t Ms3dJointSize = 93;
 constexpr uint32_t Ms3dKeyframeSize = 16;
+constexpr uint32_t Ms3dGroupMinimumSize = 36;  // a group without triangles
 
 struct Ms3dVertex {
   uint8_t Flags = 0;

@@ -11,8 +11,21 @@ namespace {
 const uint8_t UncompressedPattern[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 const uint8_t RunLengthPattern[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// Reads the size bytes, checks them and allocates the pixel block.
-TgaStatus StartImage(TextureImage& image, BflyFile& file, uint32_t maxSide) {
+// The fewest stored bytes that can hold the image: every pixel for an
+// uncompressed one; for a run-length one a packet header and one pixel value
+// for every 128 pixels (a packet carries at most 128).
+uint64_t SmallestData(const TextureImage& image, bool runLength) {
+  const uint64_t pixels = static_cast<uint64_t>(image.Width) * image.Height;
+  const uint32_t bytes = image.BitsPerPixel / 8;
+  return runLength ? (pixels + 127) / 128 * (1 + bytes) : pixels * bytes;
+}
+
+// Reads the size bytes, checks them and allocates the pixel block. When the
+// rest of the file cannot hold the image, no block is allocated: the decoder
+// then walks the data without storing it and meets the read failure (and its
+// message) that the file holds, without asking for memory a few forged bytes
+// named.
+TgaStatus StartImage(TextureImage& image, BflyFile& file, uint32_t maxSide, bool runLength) {
   uint8_t info[6];
   if (!file.Read(info, sizeof info)) return TgaStatus::ShortInfoHeader;
   image.Width = info[0] + 256u * info[1];
@@ -23,6 +36,7 @@ TgaStatus StartImage(TextureImage& image, BflyFile& file, uint32_t maxSide) {
   // A side the GL cannot hold would only end in a failed upload, after a
   // needless allocation of up to 16 GiB.
   if (image.Width > maxSide || image.Height > maxSide) return TgaStatus::InvalidInfo;
+  if (SmallestData(image, runLength) > file.Remaining()) return TgaStatus::Ok;
   std::size_t size = static_cast<std::size_t>(image.BitsPerPixel / 8) * image.Width * image.Height;
   image.Pixels = NewArray<uint8_t>(size);
   if (!image.Pixels) return TgaStatus::OutOfMemory;
@@ -33,6 +47,7 @@ TgaStatus DecodeUncompressed(TextureImage& image, BflyFile& file) {
   const uint32_t bytes = image.BitsPerPixel / 8;
   const std::size_t size = static_cast<std::size_t>(bytes) * image.Width * image.Height;
   uint8_t* p = image.Pixels.get();
+  if (!p) return TgaStatus::ShortImageData;  // the file holds fewer bytes
   if (!file.Read(p, size)) return TgaStatus::ShortImageData;
   for (std::size_t i = 0; i < size; i += bytes) {
     uint8_t blue = p[i];
@@ -42,8 +57,10 @@ TgaStatus DecodeUncompressed(TextureImage& image, BflyFile& file) {
   return TgaStatus::Ok;
 }
 
-// Stores one pixel read as blue, green, red (, alpha) at pixel index n.
+// Stores one pixel read as blue, green, red (, alpha) at pixel index n; an
+// image without a pixel block only counts it.
 void PutPixel(TextureImage& image, std::size_t n, const uint8_t* stored, uint32_t bytes) {
+  if (!image.Pixels) return;
   uint8_t* p = image.Pixels.get() + n * bytes;
   p[0] = stored[2];
   p[1] = stored[1];
@@ -73,7 +90,8 @@ TgaStatus DecodeRunLength(TextureImage& image, BflyFile& file) {
       }
     }
   }
-  return TgaStatus::Ok;
+  // Without a block the data was too short to end here; never reached.
+  return image.Pixels ? TgaStatus::Ok : TgaStatus::ShortImageData;
 }
 
 TgaStatus Decode(TextureImage& image, BflyFile* file, uint32_t maxSide) {
@@ -88,7 +106,7 @@ TgaStatus Decode(TextureImage& image, BflyFile* file, uint32_t maxSide) {
   } else {
     return TgaStatus::WrongType;
   }
-  TgaStatus status = StartImage(image, *file, maxSide);
+  TgaStatus status = StartImage(image, *file, maxSide, runLength);
   if (status != TgaStatus::Ok) return status;
   return runLength ? DecodeRunLength(image, *file) : DecodeUncompressed(image, *file);
 }
