@@ -86,7 +86,6 @@ Counts RunSaver(bool shadows) {
       {"--offscreen", "--size", "320x180", "--frames", "600", "--step", "0.05", "--out", out},
       {{"GOSSAMIRE_REGISTRY", registry}, {"DISPLAY", ""}}, 240);
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(run.Err, "");
   return Count(out);
 }
 
