@@ -6,13 +6,14 @@
 #include "bfly/species.h"
 #include "butterflies/butterfly.h"
 
-// Copies the template's materials, groups, indices and joint-local vertices
-// and gives every joint an identity pose. False when the species has no
-// template or memory runs out.
+// A live butterfly made from the species as the swarm makes one (its
+// textures drawn with the module's random generator), at the origin and
+// unturned. False when the species has no template or memory runs out.
 bool MakeStillButterfly(const Species& species, Butterfly& butterfly);
 
-// Poses the mesh with the wings turned by degrees about their joints' z axes
-// (left by the rotation, right by its inverse), as the flight does.
+// Poses the mesh with the module's skinning, the wings turned by degrees about
+// their joints' z axes (left by the rotation, right by its inverse), as the
+// flight does.
 void PoseWings(Butterfly& butterfly, const Species& species, float degrees);
 
 #endif

@@ -1,0 +1,101 @@
+// The whole module through the offscreen host, with the shipped species over
+// a backdrop of one flat colour: after the swarm has flown in, butterflies
+// show, and shadows (the backdrop darkened, its hue kept) appear only when
+// WantShadow is on.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/hosts/run_process.h"
+#include "tests/settings/temp_folder.h"
+
+namespace {
+
+const uint8_t Flat[3] = {96, 224, 160};  // a backdrop colour no wing is painted in
+
+// A 64 × 64 24-bit BMP of the flat colour.
+void WriteFlatBmp(const std::string& path) {
+  const uint32_t side = 64, row = side * 3, size = 54 + row * side;
+  std::vector<uint8_t> b(size, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, side);
+  put32(22, side);
+  b[26] = 1;
+  b[28] = 24;
+  put32(34, row * side);
+  for (uint32_t n = 0; n < side * side; ++n) {
+    b[54 + 3 * n] = Flat[2];
+    b[55 + 3 * n] = Flat[1];
+    b[56 + 3 * n] = Flat[0];
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
+}
+
+struct Counts {
+  int Changed = 0;  // differs from the flat backdrop
+  int Shadow = 0;   // the backdrop colour darkened: k × Flat with 0.1 < k < 0.95
+};
+
+Counts Count(const std::string& png) {
+  int w = 0, h = 0, channels = 0;
+  uint8_t* p = stbi_load(png.c_str(), &w, &h, &channels, 3);
+  Counts c;
+  if (!p) return c;
+  for (int i = 0; i < w * h; ++i) {
+    const int r = p[3 * i], g = p[3 * i + 1], b = p[3 * i + 2];
+    if (std::abs(r - Flat[0]) + std::abs(g - Flat[1]) + std::abs(b - Flat[2]) <= 3) continue;
+    ++c.Changed;
+    const double k = g / static_cast<double>(Flat[1]);
+    if (k > 0.1 && k < 0.95 && std::abs(r - k * Flat[0]) <= 3 && std::abs(b - k * Flat[2]) <= 3)
+      ++c.Shadow;
+  }
+  stbi_image_free(p);
+  return c;
+}
+
+// Runs the host offscreen for a simulated half minute with 100
+// butterflies and returns the counts of its last frame.
+Counts RunSaver(bool shadows) {
+  TempFolder folder;
+  folder.AddFolder("pictures");
+  WriteFlatBmp((folder.Path() / "pictures" / "flat.bmp").string());
+  const std::string registry = (folder.Path() / "settings.reg").string();
+  std::ofstream(registry) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
+                          << "\"MaxBFly\"=dword:00000064\n"
+                          << "\"WantShadow\"=dword:0000000" << (shadows ? 1 : 0) << "\n"
+                          << "\"BGType\"=dword:00000002\n"
+                          << "\"BGPath\"=\"" << folder.Folder() << "pictures/\"\n"
+                          << "\"BFly Path\"=\"" << GOSSAMIRE_SPECIES_DIR << "/\"\n";
+  const std::string out = (folder.Path() / "last.png").string();
+  const ProcessResult run = RunProcess(
+      GOSSAMIRE_HOST_PATH,
+      {"--offscreen", "--size", "320x180", "--frames", "600", "--step", "0.05", "--out", out},
+      {{"GOSSAMIRE_REGISTRY", registry}, {"DISPLAY", ""}}, 240);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  return Count(out);
+}
+
+TEST(ModuleFrames, ButterfliesShowAndCastShadowsOnlyWhenAskedTo) {
+  const Counts with = RunSaver(true);
+  const Counts without = RunSaver(false);
+  EXPECT_GT(with.Changed, 500);
+  EXPECT_GT(without.Changed, 500);
+  EXPECT_GT(with.Shadow, 100);
+  EXPECT_GT(with.Shadow, 5 * without.Shadow);
+}
+
+}  // namespace
