@@ -85,4 +85,12 @@ bool PlatformRegistrySetString(PlatformRegistryKey* key, const char* name, const
 // Closes a key (Linux: writes what was set); null is allowed.
 void PlatformRegistryClose(PlatformRegistryKey* key);
 
+// ---- Settings dialog --------------------------------------------------------
+// Shows the settings dialog (template 2003, driven by SettingsDialogProc)
+// modally and returns when it has closed. Windows takes the template from the
+// resources of the instance and makes the parent window its owner. Linux
+// builds the same dialog with GTK, centred on the screen, and only tells
+// standard error when no display can be opened.
+void PlatformRunSettingsDialog(uintptr_t parent, uintptr_t instance);
+
 #endif
