@@ -289,7 +289,12 @@ class GtkSettingsDialog : public DialogControls {
         gtk_widget_set_size_request(widget, units.Px(c.Width), units.Py(ShownHeight(c)));
       }
       gtk_fixed_put(GTK_FIXED(fixed), widget, units.Px(c.X), units.Py(c.Y));
-      if (c.Id >= 0) controls_[c.Id] = widget;
+      if (c.Id >= 0) {
+        controls_[c.Id] = widget;
+        // Named by id, for style sheets and for tests that drive the dialog.
+        const std::string name = "control-" + std::to_string(c.Id);
+        gtk_widget_set_name(widget, name.c_str());
+      }
       if (c.TabStop) focusChain = g_list_append(focusChain, widget);
     }
     // Tab moves through the tab stops in template order; the scroll bars take
