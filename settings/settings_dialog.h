@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "resources/web_address.h"
 #include "settings/dialog_controls.h"
 
 // The program's web page: the web button's caption, and what it and the
 // picture open.
-constexpr const char GossamireWebAddress[] = "https://marrowfen.example/gossamire/";
+constexpr const char GossamireWebAddress[] = GOSSAMIRE_WEB_ADDRESS;
 
 constexpr const char DialogCaption[] = "3D Gossamire Settings";
 
