@@ -32,9 +32,19 @@ bool OutputFolderWritable(const std::string& out) {
   return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// The module makes its picture folder the current directory during set-up,
+// so a relative output path is fixed against the folder the run started in.
+std::string AbsolutePath(const std::string& path) {
+  char cwd[4096];
+  if (path.empty() || path[0] == '/' || !getcwd(cwd, sizeof cwd)) return path;
+  return std::string(cwd) + "/" + path;
+}
+
 }  // namespace
 
-int RunOffscreenHost(const ModuleApi& api, const HostOptions& options) {
+int RunOffscreenHost(const ModuleApi& api, const HostOptions& given) {
+  HostOptions options = given;
+  options.Out = AbsolutePath(given.Out);
   if (!options.Out.empty() && !OutputFolderWritable(options.Out)) {
     fprintf(stderr, "gossamire: cannot write into the folder of %s\n", options.Out.c_str());
     return 1;

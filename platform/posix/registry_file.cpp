@@ -249,10 +249,9 @@ void RegistryFile::Parse(const std::string& text) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     *line = text.substr(start, end - start);
-    if (!line->empty() && line->back() == '\r') {
-      line->pop_back();
-      if (firstLine) crlf_ = true;
-    }
+    // Every carriage return before the line feed belongs to the line end.
+    if (!line->empty() && line->back() == '\r' && firstLine) crlf_ = true;
+    while (!line->empty() && line->back() == '\r') line->pop_back();
     firstLine = false;
     start = end + 1;
     return true;

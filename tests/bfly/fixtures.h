@@ -4,6 +4,8 @@
 #define GOSSAMIRE_TESTS_BFLY_FIXTURES_H
 
 #include <cstdint>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -256,8 +258,9 @@ inline Bytes BflyWith(const Bytes& model, std::vector<TestEntry> more = {}, uint
 }
 
 // Writes bytes to a file in the test's temporary folder and returns its path.
+// The name carries the process id: CTest runs test cases side by side.
 inline std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
-  std::string path = ::testing::TempDir() + name;
+  std::string path = ::testing::TempDir() + "gossamire-" + std::to_string(getpid()) + "-" + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);

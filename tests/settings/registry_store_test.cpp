@@ -126,7 +126,7 @@ TEST(RegistryFile, ReadsWhatAPersonOrWindowsWrites) {
 }
 
 TEST(RegistryFile, MalformedLinesAreIgnoredAndKept) {
-  const char* malformed[] = {
+  const std::string malformed[] = {
       "\"N\"=dword:",
       "\"N\"=dword:0000003",
       "\"N\"=dword:123456789",
@@ -145,10 +145,10 @@ TEST(RegistryFile, MalformedLinesAreIgnoredAndKept) {
       "\"N=dword:00000001",
       "\"N\"=",
       "[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire",
-      std::string(100000, '"').c_str(),
+      std::string(100000, '"'),
   };
-  for (const char* line : malformed) {
-    SCOPED_TRACE(std::string(line).substr(0, 60));
+  for (const std::string& line : malformed) {
+    SCOPED_TRACE(line.substr(0, 60));
     const std::string text = std::string("REGEDIT4\n\n[") + FullKey +
                              "]\n\"N\"=dword:00000032\n" + line + "\n\"M\"=dword:00000001\n";
     RegistryFile file;
@@ -158,6 +158,38 @@ TEST(RegistryFile, MalformedLinesAreIgnoredAndKept) {
     EXPECT_EQ(value.Data, Dword(50).Data);
     ASSERT_TRUE(file.FindValue(FullKey, "M", &value));
     EXPECT_EQ(file.Format(), text);
+  }
+}
+
+// Damaged files: whatever a file holds, a value set in it reads back, and
+// writing the result out and reading it again changes nothing.
+TEST(RegistryFile, DamagedFilesWriteBackStably) {
+  const std::string good = std::string("REGEDIT4\r\n\r\n[") + FullKey +
+                           "]\r\n\"BFlySize\"=dword:00000046\r\n\"BGPath\"=\"C:\\\\a\\\"b\"\r\n"
+                           "\"H\"=hex(7):01,02,\\\r\n  03\r\n@=\"d\"\r\n";
+  const char pieces[] = "\"\\[]=@:,-\r\r\r\n hexdword0123456789abcdef(";
+  std::mt19937 random(7);
+  for (int round = 0; round < 10000; ++round) {
+    std::string text = good;
+    for (int edit = 1 + random() % 6; edit > 0; --edit) {
+      const size_t at = random() % (text.size() + 1);
+      switch (random() % 3) {
+        case 0: text.insert(at, 1, pieces[random() % (sizeof pieces - 1)]); break;
+        case 1: if (at < text.size()) text.erase(at, 1); break;
+        default: if (at < text.size()) text[at] = static_cast<char>(random()); break;
+      }
+    }
+    SCOPED_TRACE(text);
+    RegistryFile file;
+    file.Parse(text);
+    file.SetValue(FullKey, "BGPath", Typed(RegistryTypeString, "C:\\new \"path\"\\"));
+    const std::string written = file.Format();
+    RegistryFile again;
+    again.Parse(written);
+    ASSERT_EQ(again.Format(), written);
+    RegistryValue value;
+    ASSERT_TRUE(again.FindValue(FullKey, "BGPath", &value));
+    ASSERT_EQ(value.Data, "C:\\new \"path\"\\");
   }
 }
 

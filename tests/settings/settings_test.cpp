@@ -136,6 +136,18 @@ TEST_F(SettingsTest, LoadsStoredValuesDefaultsAndFallbacks) {
   }
 }
 
+TEST_F(SettingsTest, ACurrentDirectoryTooLongToHoldLeavesBGPathEmpty) {
+  std::string deep = root;
+  while (deep.size() < 300) deep += "/" + std::string(60, 'd');
+  std::filesystem::create_directories(deep);
+  ASSERT_EQ(chdir(deep.c_str()), 0);
+  WriteStore(
+      GossamireStore(Expand("\"BGType\"=dword:00000002\n\"BGPath\"=\"$T/missing/\"\n")));
+  LoadSettings();
+  EXPECT_STREQ(Settings.BGPath, "");  // never a cut-off name of another folder
+  EXPECT_EQ(Settings.BGType, 1);
+}
+
 TEST_F(SettingsTest, DefaultDataFolderIsTheBuildTreesBesideTheModule) {
   char exe[4096];
   const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
