@@ -14,107 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/dialog/gtk_driver.h"
 #include "tests/dialog/xvfb.h"
 #include "tests/settings/store_fixture.h"
 
 namespace {
 
 using DisplayDialogFn = int32_t (*)(uintptr_t, uintptr_t, uint32_t);
-
-GtkWidget* FindNamed(GtkWidget* widget, const std::string& name) {
-  if (name == gtk_widget_get_name(widget)) return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  GtkWidget* found = nullptr;
-  for (GList* child = children; child && !found; child = child->next) {
-    found = FindNamed(GTK_WIDGET(child->data), name);
-  }
-  g_list_free(children);
-  return found;
-}
-
-GtkWidget* DialogWindow() {
-  GList* windows = gtk_window_list_toplevels();
-  GtkWidget* found = nullptr;
-  for (GList* w = windows; w; w = w->next) {
-    const gchar* title = gtk_window_get_title(GTK_WINDOW(w->data));
-    if (title && std::string(title) == "3D Gossamire Settings" &&
-        gtk_widget_get_mapped(GTK_WIDGET(w->data))) {
-      found = GTK_WIDGET(w->data);
-    }
-  }
-  g_list_free(windows);
-  return found;
-}
-
-bool RunProgram(const std::vector<std::string>& args) {
-  std::vector<gchar*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<gchar*>(a.c_str()));
-  argv.push_back(nullptr);
-  gint status = -1;
-  const gboolean ran = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                                    nullptr, nullptr, nullptr, &status, nullptr);
-  return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Screen position of a point of a widget, given as fractions of its size.
-bool ScreenPoint(GtkWidget* widget, double fx, double fy, int* x, int* y) {
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  int wx = 0;
-  int wy = 0;
-  if (!gtk_widget_translate_coordinates(widget, top, 0, 0, &wx, &wy)) return false;
-  int ox = 0;
-  int oy = 0;
-  gdk_window_get_origin(gtk_widget_get_window(top), &ox, &oy);
-  GtkAllocation a;
-  gtk_widget_get_allocation(widget, &a);
-  *x = ox + wx + static_cast<int>(a.width * fx);
-  *y = oy + wy + static_cast<int>(a.height * fy);
-  return true;
-}
-
-bool Click(GtkWidget* widget, double fx = 0.5, double fy = 0.5) {
-  int x = 0;
-  int y = 0;
-  return ScreenPoint(widget, fx, fy, &x, &y) &&
-         RunProgram({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
-              "1"});
-}
-
-bool Key(const char* key) { return RunProgram({"xdotool", "key", key}); }
-
-// Steps run one per tick of the dialog's loop, so that GTK handles each
-// input before the next comes.
-struct Driver {
-  std::vector<std::function<bool(GtkWidget*)>> Steps;
-  size_t Next = 0;
-  int Ticks = 0;
-  std::string Failure;
-  bool Cancelled = false;
-};
-
-gboolean Tick(gpointer data) {
-  Driver* driver = static_cast<Driver*>(data);
-  GtkWidget* window = DialogWindow();
-  if (++driver->Ticks > 150) {  // 30 s: give up and close the dialog
-    driver->Failure = "the dialog did not finish its steps in time";
-    if (window) {
-      driver->Cancelled = true;
-      gtk_button_clicked(GTK_BUTTON(FindNamed(window, "control-2")));
-    }
-    return G_SOURCE_REMOVE;
-  }
-  if (!window || !gtk_widget_get_realized(window)) return G_SOURCE_CONTINUE;
-  if (driver->Next >= driver->Steps.size()) return G_SOURCE_REMOVE;
-  if (!driver->Steps[driver->Next](window)) {
-    driver->Failure = "step " + std::to_string(driver->Next) + " failed";
-    driver->Cancelled = true;
-    gtk_button_clicked(GTK_BUTTON(FindNamed(window, "control-2")));
-    return G_SOURCE_REMOVE;
-  }
-  ++driver->Next;
-  return G_SOURCE_CONTINUE;
-}
 
 class GtkDialogTest : public StoreTest {
  protected:
@@ -149,6 +55,7 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
 
   const char* shot = getenv("GOSSAMIRE_DIALOG_SCREENSHOT");
   Driver driver;
+  driver.Abandon = [](GtkWidget* w) { gtk_button_clicked(GTK_BUTTON(FindNamed(w, "control-2"))); };
   auto named = [](GtkWidget* window, int id) {
     return FindNamed(window, "control-" + std::to_string(id));
   };
