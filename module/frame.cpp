@@ -1,5 +1,8 @@
 #include "module/frame.h"
 
+#include <cstring>
+
+#include "backdrop/backdrop.h"
 #include "module/camera.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
@@ -15,9 +18,41 @@ namespace {
 
 void SetupSettingsAndLight() {
   LoadSettings();
+  if (Settings.BGType == 0) MoveSaverWindow(false);
   RandomSeed(PlatformMilliseconds());
   ConfigureLight();
   glCullFace(GL_BACK);
+}
+
+// Stage 1: the backdrop from its source, each source falling back to the
+// next; every step sees BGType as the step before left it.
+void SetupBackdrop() {
+  if (Settings.BGType == 0 && !GrabScreen()) {
+    MoveSaverWindow(true);
+    Settings.BGType = 1;
+  }
+  char path[260];
+  if (Settings.BGType == 1) {
+    if (!ReadWallpaperPath(path)) {
+      Settings.BGType = 2;
+      std::memcpy(path, Settings.BGPath, sizeof path);
+    }
+    LoadBackdropPicture(path, BackdropTexture);
+  }
+  if (Settings.BGType == 2 && !LoadBackdropPicture(Settings.BGPath, BackdropTexture)) {
+    if (!ReadWallpaperPath(path)) std::memcpy(path, Settings.BGPath, sizeof path);
+    LoadBackdropPicture(path, BackdropTexture);
+  }
+}
+
+// After a screen grab the saver window stays away for the first two frames,
+// which draw nothing, and comes back on the third.
+bool PassGrabDelay() {
+  if (Settings.BGType != 0) return true;
+  if (GrabDelay < 4) ++GrabDelay;
+  if (GrabDelay == 1 || GrabDelay == 2) return false;
+  if (GrabDelay == 3) MoveSaverWindow(true);
+  return true;
 }
 
 }  // namespace
@@ -29,6 +64,7 @@ bool RunSetupStage() {
       SetupStage = 1;
       break;
     case 1:
+      SetupBackdrop();
       SetupStage = 2;
       break;
     case 2:
@@ -47,8 +83,10 @@ bool RunSetupStage() {
 void RecordTimeStep(double step) { LastStep = step; }
 
 void DrawFrame() {
+  if (!PassGrabDelay()) return;
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glEnable(GL_TEXTURE_2D);
+  DrawBackdrop();
   SetProjection(1.0f);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   PlaceCamera();
@@ -73,6 +111,10 @@ void DrawFrame() {
 }
 
 void TearDown() {
+  // The name is cleared too, so later frames bind no stale texture.
+  const GLuint backdrop = BackdropTexture;
+  glDeleteTextures(1, &backdrop);
+  BackdropTexture = 0;
   glDisable(GL_LIGHTING);
   glDisable(GL_LIGHT0);
   glDisable(GL_CULL_FACE);

@@ -62,6 +62,15 @@ TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
   DrawFrame();
   EXPECT_EQ(GlTraceFiltered({"gl"}),
             (Calls{"glColor4f(1, 1, 1, 1)", "glEnable(GL_TEXTURE_2D)",
+                   // the backdrop in its own projection, without a picture here
+                   "glMatrixMode(GL_PROJECTION)", "glLoadIdentity()",
+                   "glOrtho(0, 800, 0, 600, -1, 1)", "glMatrixMode(GL_MODELVIEW)",
+                   "glLoadIdentity()", "glDisable(GL_DEPTH_TEST)", "glDisable(GL_LIGHTING)",
+                   "glBindTexture(GL_TEXTURE_2D, 0)", "glBegin(GL_POLYGON)",
+                   "glTexCoord2f(0, 0)", "glVertex3f(0, 0, 0)", "glTexCoord2f(1, 0)",
+                   "glVertex3f(800, 0, 0)", "glTexCoord2f(1, 1)", "glVertex3f(800, 600, 0)",
+                   "glTexCoord2f(0, 1)", "glVertex3f(0, 600, 0)", "glEnd()",
+                   "glColor4f(1, 1, 1, 1)", "glEnable(GL_LIGHTING)", "glEnable(GL_DEPTH_TEST)",
                    "glViewport(0, 0, 800, 600)", "glMatrixMode(GL_PROJECTION)", "glLoadIdentity()",
                    "gluPerspective(45, 1.33333, 0.5, 150)", "glMatrixMode(GL_MODELVIEW)",
                    "glLoadIdentity()", "glColor4f(1, 1, 1, 1)",
@@ -109,8 +118,8 @@ TEST_F(FrameTest, TeardownSwitchesTheFixedStateOff) {
   RunSetupToEnd();
   GlTraceClear();
   ::TearDown();
-  EXPECT_EQ(GlTraceFiltered({"glDisable"}),
-            (Calls{"glDisable(GL_LIGHTING)", "glDisable(GL_LIGHT0)", "glDisable(GL_CULL_FACE)",
+  EXPECT_EQ(GlTraceFiltered({"glDisable", "glDeleteTextures"}),
+            (Calls{"glDeleteTextures(1)", "glDisable(GL_LIGHTING)", "glDisable(GL_LIGHT0)", "glDisable(GL_CULL_FACE)",
                    "glDisable(GL_NORMALIZE)"}));
   // After teardown set-up stays done and a frame still draws.
   EXPECT_TRUE(RunSetupStage());

@@ -50,7 +50,10 @@ TEST_F(FrameSettingsTest, StageZeroLoadsTheSettingsAndTheShadowPassFollowsWantSh
   DrawFrame();
   EXPECT_EQ(GlTraceFiltered({"glEnable(GL_CULL_FACE)", "glBlendFunc", "glEnable(GL_BLEND)",
                              "glDisable", "glPushMatrix", "glPopMatrix", "glColor4f"}),
-            (Calls{"glColor4f(1, 1, 1, 1)", "glColor4f(1, 1, 1, 1)", "glEnable(GL_CULL_FACE)",
+            (Calls{"glColor4f(1, 1, 1, 1)",
+                   // the backdrop
+                   "glDisable(GL_DEPTH_TEST)", "glDisable(GL_LIGHTING)", "glColor4f(1, 1, 1, 1)",
+                   "glColor4f(1, 1, 1, 1)", "glEnable(GL_CULL_FACE)",
                    "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)", "glEnable(GL_BLEND)",
                    "glPushMatrix()", "glPopMatrix()", "glDisable(GL_BLEND)",
                    "glColor4f(1, 1, 1, 1)", "glPushMatrix()", "glPopMatrix()",

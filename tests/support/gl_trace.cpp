@@ -27,6 +27,10 @@ const char* EnumName(GLenum e) {
     NAME(GL_TEXTURE_GEN_T) NAME(GL_COLOR_MATERIAL) NAME(GL_ALPHA_TEST)
     NAME(GL_STENCIL_TEST) NAME(GL_QUADS) NAME(GL_TRIANGLES) NAME(GL_FLAT) NAME(GL_SMOOTH)
     NAME(GL_VERTEX_ARRAY) NAME(GL_NORMAL_ARRAY) NAME(GL_TEXTURE_COORD_ARRAY)
+    // Backdrop textures and the backdrop quad.
+    NAME(GL_POLYGON) NAME(GL_TEXTURE_WRAP_S) NAME(GL_TEXTURE_WRAP_T)
+    NAME(GL_TEXTURE_MIN_FILTER) NAME(GL_TEXTURE_MAG_FILTER) NAME(GL_LINEAR) NAME(GL_REPEAT)
+    NAME(GL_RGBA) NAME(GL_UNSIGNED_BYTE)
 #undef NAME
     default:
       return nullptr;
@@ -198,4 +202,47 @@ TRACED void gluLookAt(GLdouble ex, GLdouble ey, GLdouble ez, GLdouble cx, GLdoub
           void (*)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble,
                    GLdouble, GLdouble),
           ex, ey, ez, cx, cy, cz, ux, uy, uz);
+}
+
+// ---- Backdrop textures and the backdrop quad ------------------------------
+TRACED void glGenTextures(GLsizei n, GLuint* names) {
+  Record("glGenTextures(" + std::to_string(n) + ")");
+  FORWARD(glGenTextures, void (*)(GLsizei, GLuint*), n, names);
+}
+TRACED void glTexParameteri(GLenum target, GLenum pname, GLint param) {
+  Record("glTexParameteri(" + Enum(target) + ", " + Enum(pname) + ", " +
+         Enum(static_cast<GLenum>(param)) + ")");
+  FORWARD(glTexParameteri, void (*)(GLenum, GLenum, GLint), target, pname, param);
+}
+TRACED void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                         GLsizei height, GLint border, GLenum format, GLenum type,
+                         const void* pixels) {
+  Record("glTexImage2D(" + Enum(target) + ", " + std::to_string(level) + ", " +
+         Enum(static_cast<GLenum>(internalFormat)) + ", " + std::to_string(width) + ", " +
+         std::to_string(height) + ", " + std::to_string(border) + ", " + Enum(format) + ", " +
+         Enum(type) + ")");
+  FORWARD(glTexImage2D,
+          void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*),
+          target, level, internalFormat, width, height, border, format, type, pixels);
+}
+TRACED void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top,
+                    GLdouble zNear, GLdouble zFar) {
+  char text[128];
+  snprintf(text, sizeof text, "glOrtho(%g, %g, %g, %g, %g, %g)", left, right, bottom, top,
+           zNear, zFar);
+  Record(text);
+  FORWARD(glOrtho, void (*)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble), left,
+          right, bottom, top, zNear, zFar);
+}
+TRACED void glTexCoord2f(GLfloat s, GLfloat t) {
+  char text[64];
+  snprintf(text, sizeof text, "glTexCoord2f(%g, %g)", s, t);
+  Record(text);
+  FORWARD(glTexCoord2f, void (*)(GLfloat, GLfloat), s, t);
+}
+TRACED void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  char text[96];
+  snprintf(text, sizeof text, "glVertex3f(%g, %g, %g)", x, y, z);
+  Record(text);
+  FORWARD(glVertex3f, void (*)(GLfloat, GLfloat, GLfloat), x, y, z);
 }

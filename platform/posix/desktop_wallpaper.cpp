@@ -1,0 +1,127 @@
+// The wallpaper that GNOME or Xfce shows, when the wallpaper store names none.
+#include <gio/gio.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/picture_format.h"
+
+namespace {
+
+constexpr size_t PathSize = 260;
+
+// Copies a local picture file's name into buffer[PathSize]; a name that does
+// not fit is refused, not cut.
+bool TakeIfPicture(const char* path, char* buffer) {
+  if (!path || std::strlen(path) >= PathSize || !IsLocalPictureFile(path)) return false;
+  std::memcpy(buffer, path, std::strlen(path) + 1);
+  return true;
+}
+
+// A string key's value; empty when the schema lacks the key or it is no string.
+std::string StringKey(GSettingsSchema* schema, const char* key) {
+  if (!g_settings_schema_has_key(schema, key)) return {};
+  GSettingsSchemaKey* schemaKey = g_settings_schema_get_key(schema, key);
+  const bool isString =
+      g_variant_type_equal(g_settings_schema_key_get_value_type(schemaKey), G_VARIANT_TYPE_STRING);
+  g_settings_schema_key_unref(schemaKey);
+  if (!isString) return {};
+  GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
+  gchar* value = g_settings_get_string(settings, key);
+  std::string text = value ? value : "";
+  g_free(value);
+  g_object_unref(settings);
+  return text;
+}
+
+// Schemas are looked up first: GSettings ends the process when asked for
+// one that is not installed.
+GSettingsSchema* LookupSchema(const char* id) {
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  return source ? g_settings_schema_source_lookup(source, id, TRUE) : nullptr;
+}
+
+bool PrefersDark() {
+  GSettingsSchema* schema = LookupSchema("org.gnome.desktop.interface");
+  if (!schema) return false;
+  const bool dark = StringKey(schema, "color-scheme") == "prefer-dark";
+  g_settings_schema_unref(schema);
+  return dark;
+}
+
+bool GnomeWallpaper(char* buffer) {
+  GSettingsSchema* schema = LookupSchema("org.gnome.desktop.background");
+  if (!schema) return false;
+  std::string uri;
+  if (PrefersDark()) uri = StringKey(schema, "picture-uri-dark");
+  if (uri.empty()) uri = StringKey(schema, "picture-uri");
+  g_settings_schema_unref(schema);
+  // file:// URIs only; other schemes give no file name.
+  gchar* path = uri.empty() ? nullptr : g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+  const bool found = TakeIfPicture(path, buffer);
+  g_free(path);
+  return found;
+}
+
+// Xfce's desktop channel: the first "last-image" property below "backdrop"
+// that names a local picture file.
+struct XfceSearch {
+  int Depth = 0;
+  int BackdropDepth = 0;  // depth of the "backdrop" property, 0 while outside
+  char* Buffer = nullptr;
+  bool Found = false;
+};
+
+void XfceStart(GMarkupParseContext*, const gchar* element, const gchar** names,
+               const gchar** values, gpointer data, GError**) {
+  auto* search = static_cast<XfceSearch*>(data);
+  ++search->Depth;
+  if (std::strcmp(element, "property") != 0) return;
+  const char* name = nullptr;
+  const char* value = nullptr;
+  for (int i = 0; names[i]; ++i) {
+    if (std::strcmp(names[i], "name") == 0) name = values[i];
+    if (std::strcmp(names[i], "value") == 0) value = values[i];
+  }
+  if (!name) return;
+  if (search->BackdropDepth == 0 && std::strcmp(name, "backdrop") == 0) {
+    search->BackdropDepth = search->Depth;
+  } else if (search->BackdropDepth != 0 && !search->Found &&
+             std::strcmp(name, "last-image") == 0) {
+    search->Found = TakeIfPicture(value, search->Buffer);
+  }
+}
+
+void XfceEnd(GMarkupParseContext*, const gchar*, gpointer data, GError**) {
+  auto* search = static_cast<XfceSearch*>(data);
+  if (search->Depth == search->BackdropDepth) search->BackdropDepth = 0;
+  --search->Depth;
+}
+
+bool XfceWallpaper(char* buffer) {
+  const char* configHome = g_get_user_config_dir();
+  gchar* path = g_build_filename(configHome, "xfce4", "xfconf", "xfce-perchannel-xml",
+                                 "xfce4-desktop.xml", nullptr);
+  gchar* text = nullptr;
+  gsize length = 0;
+  const bool read = g_file_get_contents(path, &text, &length, nullptr);
+  g_free(path);
+  if (!read) return false;
+  XfceSearch search;
+  search.Buffer = buffer;
+  GMarkupParser parser{XfceStart, XfceEnd, nullptr, nullptr, nullptr};
+  GMarkupParseContext* context =
+      g_markup_parse_context_new(&parser, static_cast<GMarkupParseFlags>(0), &search, nullptr);
+  g_markup_parse_context_parse(context, text, static_cast<gssize>(length), nullptr);
+  g_markup_parse_context_free(context);
+  g_free(text);
+  return search.Found;
+}
+
+}  // namespace
+
+bool PlatformDesktopWallpaper(char* buffer) {
+  return GnomeWallpaper(buffer) || XfceWallpaper(buffer);
+}
