@@ -14,6 +14,10 @@ namespace {
 
 constexpr uint32_t Low16(uintptr_t word) { return static_cast<uint32_t>(word & 0xFFFF); }
 
+// The record as it was before the dialog loaded it: Cancel puts it back, so
+// that a saver running in the same process keeps its options.
+SettingsRecord SettingsBeforeDialog;
+
 // The species list is usable only for one specific species, the folder
 // button only for the random-picture backdrop.
 void ApplyEnabling(DialogControls& dialog) {
@@ -28,6 +32,7 @@ void FillList(DialogControls& dialog, int id, const char* const* entries, int co
 }
 
 void OpenDialog(DialogControls& dialog) {
+  SettingsBeforeDialog = Settings;
   LoadSettings();
   Settings.ListIndex =
       OpenDialogSpecies(Settings.BFlyPath, Settings.SelectedBFly, &Settings.MixBFly);
@@ -99,6 +104,7 @@ bool Command(DialogControls& dialog, int id) {
     case IdCancel:
       // Nothing is written; the dialog's swarm goes all the same.
       ReleaseDialogSpecies();
+      Settings = SettingsBeforeDialog;
       dialog.EndDialog(1);
       break;
     case IdHelp:

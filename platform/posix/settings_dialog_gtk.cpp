@@ -136,6 +136,10 @@ GdkPixbuf* LoadPicture(int width, int height) {
 
 // Compact controls, so that they fit the template's places on today's themes.
 void ApplyCompactStyle(GtkWidget* window) {
+  // Once per process: the screen keeps the provider.
+  static bool applied = false;
+  if (applied) return;
+  applied = true;
   static const char css[] =
       "button, combobox button { padding: 1px 6px; min-height: 0; }"
       "checkbutton { padding: 0; }"
@@ -416,9 +420,18 @@ class GtkSettingsDialog : public DialogControls {
     return TRUE;  // the logic ends the dialog; the window goes with it
   }
 
-  static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
-    if (event->keyval != GDK_KEY_Escape) return FALSE;
-    static_cast<GtkSettingsDialog*>(self)->Command(IdCancel);
+  // Escape is Cancel. Enter is OK unless a push button has the focus, which
+  // Enter then presses, as in the dialog manager.
+  static gboolean OnKey(GtkWidget* window, GdkEventKey* event, gpointer self) {
+    GtkSettingsDialog* dialog = static_cast<GtkSettingsDialog*>(self);
+    if (event->keyval == GDK_KEY_Escape) {
+      dialog->Command(IdCancel);
+      return TRUE;
+    }
+    if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter) return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    if (focus && GTK_IS_BUTTON(focus) && !GTK_IS_TOGGLE_BUTTON(focus)) return FALSE;
+    dialog->Command(IdOk);
     return TRUE;
   }
 

@@ -350,6 +350,13 @@ TEST_F(DialogTest, CancelWritesNothingAfterAnyChange) {
     Store(Dword("MaxBFly", 20) + Dword("BFlySize", 50) + Dword("FlySpeed", 40) +
           Dword("BGType", 1) + "\"Selected BFly\"=\"Kept.bfly\"\n");
     const std::string before = ReadStore();
+    // What a saver running in the same process holds.
+    std::memset(&Settings, 0, sizeof Settings);
+    Settings.MaxBFly = 33;
+    Settings.WantShadow = true;
+    Settings.BGType = 1;
+    std::strcpy(Settings.BGPath, "/running/");
+    std::strcpy(Settings.SelectedBFly, "Running.bfly");
     RecordingControls fresh;
     fresh.Open();
     row.change(fresh);
@@ -357,6 +364,13 @@ TEST_F(DialogTest, CancelWritesNothingAfterAnyChange) {
     ASSERT_TRUE(fresh.Ended);
     EXPECT_EQ(*fresh.Ended, 1);
     EXPECT_EQ(ReadStore(), before);
+    EXPECT_EQ(Settings.MaxBFly, 33);
+    EXPECT_TRUE(Settings.WantShadow);
+    EXPECT_EQ(Settings.BGType, 1);
+    EXPECT_EQ(Settings.MixBFly, 0);
+    EXPECT_EQ(Settings.BFlySize, 0);
+    EXPECT_STREQ(Settings.BGPath, "/running/");
+    EXPECT_STREQ(Settings.SelectedBFly, "Running.bfly");
   }
 }
 

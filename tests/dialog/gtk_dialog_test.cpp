@@ -40,9 +40,8 @@ class GtkDialogTest : public StoreTest {
 };
 
 TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
-  Xvfb server;
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  setenv("DISPLAY", server.Display().c_str(), 1);
+  ASSERT_FALSE(SharedXvfbDisplay().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", SharedXvfbDisplay().c_str(), 1);
   WriteStore(GossamireStore("\"MaxBFly\"=dword:00000014\n\"FlySpeed\"=dword:00000032\n"
                             "\"WantShadow\"=dword:00000001\n\"BGType\"=dword:00000002\n"
                             "\"BFly Path\"=\"" + temp.Folder() + "data/\"\n"
@@ -81,6 +80,7 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
   g_timeout_add(200, Tick, &driver);
 
   EXPECT_EQ(displayDialog(0, 0, 7), 1);
+  g_source_remove_by_user_data(&driver);
   EXPECT_EQ(driver.Failure, "");
   EXPECT_FALSE(driver.Cancelled);
   EXPECT_EQ(driver.Next, driver.Steps.size());
@@ -91,6 +91,46 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
   EXPECT_NE(store.find("\"WantShadow\"=dword:00000000"), std::string::npos) << store;
   EXPECT_NE(store.find("\"BGType\"=dword:00000002"), std::string::npos) << store;
   EXPECT_NE(store.find("\"BGPath\"=\"" + temp.Folder() + "pics/\""), std::string::npos) << store;
+  dlclose(module);
+}
+
+TEST_F(GtkDialogTest, EscapeCancelsAndEnterOnTheCheckBoxIsOk) {
+  ASSERT_FALSE(SharedXvfbDisplay().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", SharedXvfbDisplay().c_str(), 1);
+  WriteStore(GossamireStore("\"WantShadow\"=dword:00000001\n\"BFly Path\"=\"" + temp.Folder() +
+                            "data/\"\n"));
+  const std::string before = ReadStore();
+  void* module = dlopen(GOSSAMIRE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto displayDialog = reinterpret_cast<DisplayDialogFn>(dlsym(module, "DisplayDialog"));
+  ASSERT_NE(displayDialog, nullptr);
+
+  struct Row {
+    const char* name;
+    const char* key;
+    bool saved;
+  };
+  const Row rows[] = {{"Escape", "Escape", false}, {"Enter", "Return", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Driver driver;
+    driver.Abandon = [](GtkWidget* w) { gtk_button_clicked(GTK_BUTTON(FindNamed(w, "control-2"))); };
+    const char* key = row.key;
+    driver.Steps = {
+        [](GtkWidget* w) { return Click(FindNamed(w, "control-1004")); },  // shadows off
+        [key](GtkWidget*) { return Key(key); },
+    };
+    g_timeout_add(200, Tick, &driver);
+    EXPECT_EQ(displayDialog(0, 0, 0), 1);
+    g_source_remove_by_user_data(&driver);
+    EXPECT_EQ(driver.Failure, "");
+    EXPECT_EQ(driver.Next, driver.Steps.size());
+    if (row.saved) {
+      EXPECT_NE(ReadStore().find("\"WantShadow\"=dword:00000000"), std::string::npos);
+    } else {
+      EXPECT_EQ(ReadStore(), before);
+    }
+  }
   dlclose(module);
 }
 

@@ -69,7 +69,7 @@ inline bool Click(GtkWidget* widget, double fx = 0.5, double fy = 0.5) {
   int x = 0;
   int y = 0;
   return ScreenPoint(widget, fx, fy, &x, &y) &&
-         RunProgram({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+         RunProgram({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click",
               "1"});
 }
 
@@ -77,6 +77,7 @@ inline bool Key(const char* key) { return RunProgram({"xdotool", "key", key}); }
 
 // Steps run one per tick of the dialog's loop, so that GTK handles each
 // input before the next comes.
+// Remove the tick (g_source_remove_by_user_data) once the window is closed.
 struct Driver {
   const char* Title = "3D Gossamire Settings";  // of the window driven
   std::function<void(GtkWidget*)> Abandon;      // closes it when a step fails

@@ -33,9 +33,8 @@ std::string BoxText(GtkWidget* box) {
 
 TEST(MessageBoxOnDisplay, ShowsTheBoxUntilOkIsPressedAndWritesStandardError) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-  Xvfb server;
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  setenv("DISPLAY", server.Display().c_str(), 1);
+  ASSERT_FALSE(SharedXvfbDisplay().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", SharedXvfbDisplay().c_str(), 1);
 
   struct Row {
     const char* caption;

@@ -3,7 +3,9 @@
 #ifndef GOSSAMIRE_TESTS_DIALOG_XVFB_H
 #define GOSSAMIRE_TESTS_DIALOG_XVFB_H
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,15 @@ class Xvfb {
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
+      // The server goes with the test, even when the test dies, and holds
+      // none of its output streams.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+      }
       const std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
              "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -50,6 +61,14 @@ class Xvfb {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// The one server of a test program. GTK keeps the display it first opened
+// for the life of the process and ends the process when that display goes,
+// so every test of a program shares one server; it ends with the program.
+inline const std::string& SharedXvfbDisplay() {
+  static Xvfb* server = new Xvfb();
+  return server->Display();
+}
 
 // True when the program is found on PATH.
 inline bool OnPath(const char* program) {
