@@ -11,7 +11,8 @@ std::size_t PixelCount(const TextureImage& image) {
 
 }  // namespace
 
-void ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba) {
+bool ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba) {
+  if (!image.Pixels) return false;
   // Each image is read with its own stride, so 32-bit pixels stay aligned.
   const uint32_t bytes = image.BitsPerPixel / 8;
   const uint8_t* p = image.Pixels.get();
@@ -29,14 +30,16 @@ void ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba) {
       rgba[3] = bytes == 4 ? p[3] : 255;
     }
   }
+  return true;
 }
 
 bool AlphaMapCovers(const TextureImage& image, const TextureImage& alphaMap) {
   return alphaMap.Pixels && PixelCount(alphaMap) >= PixelCount(image);
 }
 
-void ConvertToRgbaWithAlphaMap(const TextureImage& image, const TextureImage& alphaMap,
+bool ConvertToRgbaWithAlphaMap(const TextureImage& image, const TextureImage& alphaMap,
                                uint8_t* rgba) {
+  if (!image.Pixels || !AlphaMapCovers(image, alphaMap)) return false;
   const uint32_t bytes = image.BitsPerPixel / 8;
   const uint32_t alphaBytes = alphaMap.BitsPerPixel / 8;
   const uint8_t* p = image.Pixels.get();
@@ -48,4 +51,5 @@ void ConvertToRgbaWithAlphaMap(const TextureImage& image, const TextureImage& al
     rgba[2] = p[2];
     rgba[3] = a[0];
   }
+  return true;
 }

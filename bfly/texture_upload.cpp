@@ -26,7 +26,7 @@ bool UploadTexture(TextureImage& image, uint32_t mode) {
   if (!image.Pixels) return false;
   auto rgba = NewArray<uint8_t>(static_cast<std::size_t>(image.Width) * image.Height * 4);
   if (!rgba) return false;
-  ConvertToRgba(image, mode, rgba.get());
+  if (!ConvertToRgba(image, mode, rgba.get())) return false;
   DefineTexture(image, rgba.get());
   return true;
 }
@@ -40,7 +40,7 @@ bool UploadTextureWithAlphaMap(TextureImage& image, const TextureImage& alphaMap
   }
   auto rgba = NewArray<uint8_t>(static_cast<std::size_t>(image.Width) * image.Height * 4);
   if (!rgba) return false;
-  ConvertToRgbaWithAlphaMap(image, alphaMap, rgba.get());
+  if (!ConvertToRgbaWithAlphaMap(image, alphaMap, rgba.get())) return false;
   DefineTexture(image, rgba.get());
   return true;
 }

@@ -10,15 +10,17 @@
 // Fills rgba (Width × Height × 4 bytes) from the decoded image. The alpha of
 // each pixel follows the entry's transparency mode: colour key (alpha 0 where
 // red, green and blue equal the first pixel's), brightness (the largest of
-// the three), else opaque, or for a 32-bit image its own alpha.
-void ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba);
+// the three), else opaque, or for a 32-bit image its own alpha. False, with
+// nothing written, when the image holds no pixels.
+bool ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba);
 
 // True when the alpha map has a pixel for every pixel of the image.
 bool AlphaMapCovers(const TextureImage& image, const TextureImage& alphaMap);
 
 // The same with the alpha of pixel n taken from the red of the alpha map's
-// pixel n (row by row). The alpha map must cover the image.
-void ConvertToRgbaWithAlphaMap(const TextureImage& image, const TextureImage& alphaMap,
+// pixel n (row by row). False, with nothing written, when the image holds no
+// pixels or the alpha map does not cover it.
+bool ConvertToRgbaWithAlphaMap(const TextureImage& image, const TextureImage& alphaMap,
                                uint8_t* rgba);
 
 // Uploads the decoded image as a linear-filtered, repeating texture into

@@ -99,12 +99,24 @@ struct Butterfly {
   bool EnteredView = false;
 };
 
+enum class TemplateStatus {
+  Ok,
+  NoMemoryForRecords,  // poses, materials or groups
+  NoMemoryForMesh,     // indices or vertices
+  TooManyVertices,     // the welded vertices would pass 65535
+};
+
 // Builds the template's welded mesh from the prepared model: its poses from
 // the skeleton, one material per model material (all carrying texture), one
 // group per model group, and the indices of every grouped triangle corner.
-// False when memory runs out (fatal for poses, materials and groups) or the
-// welded vertices would pass 65535 (fatal, "Not a valid MS3D file!"); the
-// arrays made so far stay for ReleaseArrays.
+// Shows nothing; the arrays made before a failure stay for ReleaseArrays.
+TemplateStatus BuildTemplate(Butterfly& butterfly, const ::Skeleton& skeleton,
+                             const Ms3dModel& model, uint32_t texture);
+
+// BuildTemplate for the species loader: running out of memory for the poses,
+// materials or groups is fatal ("Unable to allocate memory!"), for the mesh
+// silent; a model past 65535 welded vertices is fatal ("Not a valid MS3D
+// file!").
 bool InitTemplate(Butterfly& butterfly, const ::Skeleton& skeleton, const Ms3dModel& model,
                   uint32_t texture);
 

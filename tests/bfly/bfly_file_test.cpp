@@ -82,7 +82,7 @@ TEST(BflyFile, RefusesInvalidFilesWithTheirReason) {
     EXPECT_FALSE(file.SelectEntry(0));
   }
   BflyFile missing;
-  EXPECT_FALSE(missing.Open((::testing::TempDir() + "no-such-file.bfly").c_str()));
+  EXPECT_FALSE(missing.Open(TestTempPath("no-such-file.bfly").c_str()));
   EXPECT_EQ(missing.Error, BflyError::NoFile);
   EXPECT_FALSE(missing.Open(nullptr));
 }

@@ -4,14 +4,13 @@
 #define GOSSAMIRE_TESTS_BFLY_FIXTURES_H
 
 #include <cstdint>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "bfly/bfly_file.h"
 #include "math/vec3.h"
@@ -257,10 +256,26 @@ inline Bytes BflyWith(const Bytes& model, std::vector<TestEntry> more = {}, uint
   return BflyBytes(f);
 }
 
+// A path in the temporary folder private to this test process (ctest runs
+// tests in parallel processes); every path handed out is removed at exit,
+// the latest first, so files go before the folders that hold them.
+inline std::string TestTempPath(const std::string& name) {
+  struct Made {
+    std::vector<std::string> Paths;
+    ~Made() {
+      for (auto p = Paths.rbegin(); p != Paths.rend(); ++p) std::remove(p->c_str());
+    }
+  };
+  static Made made;
+  std::string path = ::testing::TempDir() + "gossamire-" + std::to_string(getpid()) + "-" + name;
+  made.Paths.push_back(path);
+  return path;
+}
+
 // Writes bytes to a file in the test's temporary folder and returns its path.
 // The name carries the process id: CTest runs test cases side by side.
 inline std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
-  std::string path = ::testing::TempDir() + "gossamire-" + std::to_string(getpid()) + "-" + name;
+  std::string path = TestTempPath(name);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);

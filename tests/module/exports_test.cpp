@@ -1,62 +1,23 @@
 // The exports through the real shared library, loaded as a host loads it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "hosts/headless_gl.h"
-#include "module/gossamire.h"
+#include "hosts/module_api.h"
 #include "platform/gl.h"
 
 namespace {
 
-struct Exports {
-  void* Library = nullptr;
-  decltype(&::SetEngineInfo) SetEngineInfo = nullptr;
-  decltype(&::SetModuleFont) SetModuleFont = nullptr;
-  decltype(&::SetupStuff) SetupStuff = nullptr;
-  decltype(&::UpdateStuff) UpdateStuff = nullptr;
-  decltype(&::DrawStuff) DrawStuff = nullptr;
-  decltype(&::EndStuff) EndStuff = nullptr;
-  decltype(&::DisplayDialog) DisplayDialog = nullptr;
-  decltype(&::GetModuleName) GetModuleName = nullptr;
-  decltype(&::GetRegistryPath) GetRegistryPath = nullptr;
-  decltype(&::GetModuleVersion) GetModuleVersion = nullptr;
-  decltype(&::GetModuleType) GetModuleType = nullptr;
-  decltype(&::GetModuleFlags) GetModuleFlags = nullptr;
-  decltype(&::HandleInteractiveStuff) HandleInteractiveStuff = nullptr;
-};
-
-template <typename F>
-void Resolve(void* library, const char* name, F* f) {
-  *f = reinterpret_cast<F>(dlsym(library, name));
-  ASSERT_NE(*f, nullptr) << name;
-}
-
 class ExportsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    m_.Library = dlopen(GOSSAMIRE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(m_.Library, nullptr) << dlerror();
-#define RESOLVE(name) Resolve(m_.Library, #name, &m_.name)
-    RESOLVE(SetEngineInfo);
-    RESOLVE(SetModuleFont);
-    RESOLVE(SetupStuff);
-    RESOLVE(UpdateStuff);
-    RESOLVE(DrawStuff);
-    RESOLVE(EndStuff);
-    RESOLVE(DisplayDialog);
-    RESOLVE(GetModuleName);
-    RESOLVE(GetRegistryPath);
-    RESOLVE(GetModuleVersion);
-    RESOLVE(GetModuleType);
-    RESOLVE(GetModuleFlags);
-    RESOLVE(HandleInteractiveStuff);
-#undef RESOLVE
+    std::string error;
+    ASSERT_TRUE(LoadModuleApi(GOSSAMIRE_MODULE_PATH, &m_, &error)) << error;
   }
-  static Exports m_;
+  static ModuleApi m_;
 };
-Exports ExportsTest::m_;
+ModuleApi ExportsTest::m_;
 
 TEST_F(ExportsTest, Identity) {
   char buffer[64];

@@ -1,0 +1,288 @@
+// Texture upload and species loading against a headless GL context.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "bfly/bfly_file.h"
+#include "bfly/ms3d.h"
+#include "bfly/species.h"
+#include "bfly/texture_upload.h"
+#include "bfly/tga.h"
+#include "hosts/headless_gl.h"
+#include "platform/gl.h"
+#include "platform/random.h"
+#include "tests/bfly/fixtures.h"
+#include "tests/bfly/message_capture.h"
+
+namespace {
+
+// A body joint with two wing joints; one triangle per joint.
+TestModel ButterflyModel() {
+  TestModel t;
+  t.Joints = {{"body", "", {}, {0, 0, 0}, {}, {}},
+              {"wingl", "body", {}, {1, 0, 0}, {}, {}},
+              {"wingr", "body", {}, {-1, 0, 0}, {}, {}}};
+  t.Vertices = {{{0, 0, 2}, 0},  {{0, 0, -3}, 0}, {{0, 0.5f, 0}, 0},
+                {{1, 0, 0}, 1},  {{5, 0, 1}, 1},  {{1, 0, 4}, 1},
+                {{-1, 0, 0}, 2}, {{-5, 0, 1}, 2}, {{-1, 0, 4}, 2}};
+  TestTriangle body, left, right;
+  left.Vertices[0] = 3; left.Vertices[1] = 4; left.Vertices[2] = 5;
+  right.Vertices[0] = 6; right.Vertices[1] = 7; right.Vertices[2] = 8;
+  t.Triangles = {body, left, right};
+  t.Groups = {{"body", {0}, 0}, {"wings", {1, 2}, 0}};
+  t.Materials = {{"wing", 0}};
+  return t;
+}
+
+// 2 × 2, red, green, blue: the key colour first, then black, then a colour.
+Bytes WingImage() {
+  return TgaUncompressed(2, 2, 24, {0, 255, 0, 0, 0, 0, 30, 200, 10, 0, 255, 0});
+}
+
+class SpeciesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char error[256];
+    ASSERT_TRUE(HeadlessGlCreate(16, 16, &gl_, error, sizeof error)) << error;
+    ClearCapturedMessages();
+    slot_ = std::make_unique<SpeciesSlot>();
+    folder_ = ::testing::TempDir();
+  }
+  void TearDown() override {
+    if (slot_) ReleaseSpecies(*slot_);
+    HeadlessGlDestroy(&gl_);
+  }
+
+  // Writes the file into the folder and loads it into the slot at BFlySize 70.
+  bool Load(const Bytes& bytes, const char* name = "kind.bfly") {
+    path_ = WriteTempFile(name, bytes);
+    std::snprintf(slot_->FileName, sizeof slot_->FileName, "%s", path_.c_str() + folder_.size());
+    return LoadSpecies(*slot_, folder_.c_str(), 0.7f);
+  }
+
+  static Bytes Texture(uint32_t width, uint32_t height) {
+    Bytes stored(width * height * 3, 0x40);
+    return TgaUncompressed(width, height, 24, stored);
+  }
+
+  // The texture's pixels as GL holds them.
+  static Bytes TexturePixels(uint32_t name, uint32_t width, uint32_t height) {
+    Bytes rgba(width * height * 4);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  }
+
+  static int LiveTextureNames() {
+    int live = 0;
+    for (GLuint name = 1; name < 64; ++name) live += glIsTexture(name) ? 1 : 0;
+    return live;
+  }
+
+  HeadlessGl gl_;
+  std::unique_ptr<SpeciesSlot> slot_;
+  std::string folder_;
+  std::string path_;  // of the file last loaded
+};
+
+TEST_F(SpeciesTest, UploadMakesARepeatingLinearTextureAndFreesThePixels) {
+  BflyFile file;
+  ASSERT_TRUE(OpenBytes(file, BflyWith({}, {{WingImage(), 1, 1}})));
+  ASSERT_TRUE(file.SelectEntry(1));
+  TextureImage image;
+  ASSERT_TRUE(ReadTga(image, &file, 64));
+  ASSERT_TRUE(UploadTexture(image, BflyModeColourKey));
+  EXPECT_FALSE(image.Pixels);
+  ASSERT_NE(image.GlTexture, 0u);
+  EXPECT_EQ(TexturePixels(image.GlTexture, 2, 2),
+            (Bytes{0, 255, 0, 0, 0, 0, 0, 255, 10, 200, 30, 255, 0, 255, 0, 0}));
+  GLint value = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+  EXPECT_EQ(value, GL_REPEAT);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+  EXPECT_EQ(value, GL_REPEAT);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+  EXPECT_EQ(value, GL_LINEAR);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+  EXPECT_EQ(value, GL_LINEAR);
+
+  const GLuint name = image.GlTexture;
+  ReleaseTextureImage(image);
+  EXPECT_EQ(image.GlTexture, 0u);
+  EXPECT_FALSE(glIsTexture(name));
+  EXPECT_FALSE(UploadTexture(image, 0));  // nothing decoded, nothing made
+  EXPECT_EQ(image.GlTexture, 0u);
+}
+
+TEST_F(SpeciesTest, AlphaMapSmallerThanItsTextureIsRefused) {
+  BflyFile file;
+  ASSERT_TRUE(OpenBytes(file, BflyWith({}, {{TgaSolid(1, 2, 9, 9, 9), 1, 0}, {WingImage(), 1, 0}})));
+  TextureImage map, image;
+  ASSERT_TRUE(file.SelectEntry(1) && ReadTga(map, &file, 64));
+  ASSERT_TRUE(file.SelectEntry(2) && ReadTga(image, &file, 64));
+  EXPECT_FALSE(UploadTextureWithAlphaMap(image, map));
+  EXPECT_EQ(image.GlTexture, 0u);
+  EXPECT_EQ(CapturedMessages(),
+            (std::vector<CapturedMessage>{{"Invalid texture information", "ERROR"}}));
+}
+
+TEST_F(SpeciesTest, BuildsAReadySpecies) {
+  // Entry 1 colour-keyed, entry 2 brightness as alpha; ModelScale 130 at
+  // BFlySize 70 keeps the stored size.
+  TestBfly f;
+  f.ModelScale = 130;
+  f.Entries = {{Ms3dBytes(ButterflyModel()), 0, 0}, {WingImage(), 1, 1}, {WingImage(), 1, 2}};
+  RandomSeed(12345);
+  const int expectedChoice = RandomNext() % 2;
+  RandomSeed(12345);
+  ASSERT_TRUE(Load(BflyBytes(f)));
+  EXPECT_TRUE(CapturedMessages().empty());
+  EXPECT_TRUE(slot_->Loaded);
+  const Species& s = *slot_->Species;
+  EXPECT_EQ(s.SizeFactor, 0.7f);
+  ASSERT_EQ(s.TextureCount, 2);
+  EXPECT_EQ(TexturePixels(s.Textures[0].GlTexture, 2, 2)[3], 0);    // key colour
+  EXPECT_EQ(TexturePixels(s.Textures[0].GlTexture, 2, 2)[7], 255);  // black is not the key
+  const Bytes bright = TexturePixels(s.Textures[1].GlTexture, 2, 2);
+  EXPECT_EQ((Bytes{bright[3], bright[7], bright[11]}), (Bytes{255, 0, 200}));
+  EXPECT_FALSE(s.Textures[0].Pixels);
+
+  ASSERT_TRUE(s.Skeleton);
+  EXPECT_EQ(s.Skeleton->JointCount, 3);
+  EXPECT_EQ(s.Skeleton->Joints[2].Parent, 0);
+  EXPECT_EQ(s.LeftWingJoint, 1);
+  EXPECT_EQ(s.RightWingJoint, 2);
+  // Prepared vertices are relative to their joints: the wing tip (5, 0, 1)
+  // of the joint at (1, 0, 0) is (4, 0, 1), beyond the body's (0, 0, -3).
+  EXPECT_EQ(s.Extent, 4.0f);
+
+  ASSERT_TRUE(s.Template);
+  const Butterfly& t = *s.Template;
+  EXPECT_EQ(t.Skeleton, s.Skeleton.get());
+  EXPECT_EQ(t.TriangleCount, 3);
+  EXPECT_EQ(t.VertexCount, 9);
+  EXPECT_EQ(t.GroupCount, 2);
+  ASSERT_EQ(t.MaterialCount, 1);
+  EXPECT_EQ(t.Materials[0].Texture, s.Textures[expectedChoice].GlTexture);
+}
+
+TEST_F(SpeciesTest, AnAlphaMapGivesEveryTextureItsAlpha) {
+  const Bytes map = TgaUncompressed(2, 2, 24, {0, 0, 0, 0, 0, 128, 0, 0, 255, 0, 0, 7});
+  const Bytes packed = TgaRunLength(2, 2, 24, {0x83, 1, 2, 3});
+  ASSERT_TRUE(Load(BflyWith(Ms3dBytes(ButterflyModel()), {{map, 5, 1}, {WingImage(), 1, 1}, {packed, 1, 2}}, 1)));
+  const Species& s = *slot_->Species;
+  ASSERT_EQ(s.TextureCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    const Bytes rgba = TexturePixels(s.Textures[i].GlTexture, 2, 2);
+    EXPECT_EQ((Bytes{rgba[3], rgba[7], rgba[11], rgba[15]}), (Bytes{0, 128, 255, 7})) << i;
+  }
+}
+
+TEST_F(SpeciesTest, LoadsASlotOnlyOnce) {
+  ASSERT_TRUE(Load(BflyWith(Ms3dBytes(ButterflyModel()), {{WingImage(), 1, 0}}), "once.bfly"));
+  const Species* first = slot_->Species.get();
+  std::remove(path_.c_str());
+  EXPECT_TRUE(LoadSpecies(*slot_, folder_.c_str(), 0.7f));  // reads nothing
+  EXPECT_EQ(slot_->Species.get(), first);
+  EXPECT_TRUE(CapturedMessages().empty());
+}
+
+TEST_F(SpeciesTest, ReleaseDeletesTheTexturesAndUnloads) {
+  ASSERT_TRUE(Load(BflyWith(Ms3dBytes(ButterflyModel()), {{WingImage(), 1, 0}, {WingImage(), 1, 0}})));
+  EXPECT_EQ(LiveTextureNames(), 2);
+  ReleaseSpecies(*slot_);
+  EXPECT_FALSE(slot_->Loaded);
+  EXPECT_FALSE(slot_->Species);
+  EXPECT_EQ(LiveTextureNames(), 0);
+  ReleaseSpecies(*slot_);  // a slot without species stays as it is
+  EXPECT_FALSE(slot_->Loaded);
+}
+
+TEST_F(SpeciesTest, ATextureEntryOfAnotherKindLeavesItsSlotEmpty) {
+  // Find a seed whose first draw chooses slot 0, the empty one.
+  uint32_t seed = 1;
+  for (;; ++seed) {
+    RandomSeed(seed);
+    if (RandomNext() % 2 == 0) break;
+  }
+  RandomSeed(seed);
+  ASSERT_TRUE(Load(BflyWith(Ms3dBytes(ButterflyModel()), {{WingImage(), 0, 1}, {WingImage(), 1, 1}})));
+  const Species& s = *slot_->Species;
+  EXPECT_EQ(s.Textures[0].GlTexture, 0u);
+  EXPECT_NE(s.Textures[1].GlTexture, 0u);
+  EXPECT_EQ(s.Template->Materials[0].Texture, 0u);
+}
+
+TEST_F(SpeciesTest, WithoutWingJointsBothAreZero) {
+  TestModel t = ButterflyModel();
+  t.Joints[1].Name = "Wingl";
+  t.Joints[2].Name = "wingr ";
+  t.Joints[2].Parent = "body";
+  ASSERT_TRUE(Load(BflyWith(Ms3dBytes(t), {{WingImage(), 1, 0}})));
+  EXPECT_EQ(slot_->Species->LeftWingJoint, 0);
+  EXPECT_EQ(slot_->Species->RightWingJoint, 0);
+}
+
+// Every failure leaves the slot unloaded without a species and without a
+// single texture left behind in GL.
+TEST_F(SpeciesTest, FailuresLeaveNothingBehind) {
+  const Bytes model = Ms3dBytes(ButterflyModel());
+  const Bytes wing = WingImage();
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  ASSERT_LT(maxSide, 65535);
+  Bytes badModel = model;
+  badModel[2] = 'x';
+  Bytes tableToNowhere = BflyWith(model, {{wing, 1, 0}, {wing, 1, 0}});
+  tableToNowhere[BflyHeaderSize + 2 * BflyEntrySize + 7] = 0x40;  // entry 2 far past the end
+  TestModel badIndex = ButterflyModel();
+  badIndex.Triangles[2].Vertices[1] = 9;
+  const CapturedMessage notMs3d{"Not a valid MS3D file!", "Error!"};
+  const CapturedMessage badInfo{"Invalid texture information", "ERROR"};
+  struct Row {
+    const char* name;
+    Bytes bytes;
+    std::vector<CapturedMessage> messages;
+  };
+  const Row rows[] = {
+      {"not a container", Bytes(10, 0), {{"Unable to load currency!", "Error!"}}},
+      {"model header", BflyWith(badModel, {{wing, 1, 0}}), {notMs3d}},
+      {"model cut short", BflyWith(Bytes(model.begin(), model.end() - 5)), {notMs3d}},
+      {"model index", BflyWith(Ms3dBytes(badIndex), {{wing, 1, 0}}), {notMs3d}},
+      {"model only", BflyWith(model), {}},
+      {"model and alpha map only", BflyWith(model, {{wing, 1, 0}}, 1), {}},
+      {"second texture of the wrong type", BflyWith(model, {{wing, 1, 0}, {TgaHeader(3, 2, 2, 24), 1, 0}}),
+       {{"TGA file be type 2 or type 10 ", "Invalid Image"}}},
+      {"texture past the end", tableToNowhere, {{"Could not read file header", "ERROR"}}},
+      {"texture wider than GL holds",
+       BflyWith(model, {{wing, 1, 0}, {TgaHeader(2, uint32_t(maxSide) + 1, 1, 24), 1, 0}}), {badInfo}},
+      {"alpha map smaller than a texture",
+       BflyWith(model, {{TgaSolid(2, 1, 0, 0, 0), 1, 0}, {wing, 1, 0}}, 1), {badInfo}},
+      {"bad alpha map", BflyWith(model, {{TgaHeader(2, 0, 1, 24), 1, 0}, {wing, 1, 0}}, 1), {badInfo}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ClearCapturedMessages();
+    EXPECT_FALSE(Load(row.bytes));
+    EXPECT_FALSE(slot_->Loaded);
+    EXPECT_FALSE(slot_->Species);
+    EXPECT_EQ(CapturedMessages(), row.messages);
+    EXPECT_EQ(LiveTextureNames(), 0);
+  }
+}
+
+TEST_F(SpeciesTest, UnopenableOrOverlongPathsAreRefused) {
+  const CapturedMessage cannotLoad{"Unable to load currency!", "Error!"};
+  std::snprintf(slot_->FileName, sizeof slot_->FileName, "missing.bfly");
+  EXPECT_FALSE(LoadSpecies(*slot_, folder_.c_str(), 0.7f));
+  // A name filling its buffer cannot be joined to any folder.
+  std::memset(slot_->FileName, 'n', sizeof slot_->FileName);
+  EXPECT_FALSE(LoadSpecies(*slot_, folder_.c_str(), 0.7f));
+  EXPECT_FALSE(LoadSpecies(*slot_, "", 0.7f));
+  EXPECT_EQ(CapturedMessages(), (std::vector<CapturedMessage>{cannotLoad, cannotLoad, cannotLoad}));
+  EXPECT_EQ(CapturedQuitRequests(), 3);
+  EXPECT_FALSE(slot_->Loaded);
+}
+
+}  // namespace

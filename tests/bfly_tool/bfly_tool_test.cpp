@@ -1,0 +1,209 @@
+// The bfly tool end to end: info, pack and unpack on files the test writes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tests/bfly/fixtures.h"
+
+namespace {
+
+struct ToolRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs the tool with the arguments (each already shell-safe) and collects
+// its exit status, standard output and standard error.
+ToolRun Tool(const std::string& arguments) {
+  const std::string errPath = TestTempPath("tool-stderr.txt");
+  const std::string command = std::string(BFLY_TOOL) + " " + arguments + " 2>" + errPath;
+  ToolRun run;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.Out.append(buffer, got);
+  const int status = pclose(pipe);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(errPath);
+  std::stringstream text;
+  text << err.rdbuf();
+  run.Err = text.str();
+  return run;
+}
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TestModel WingedModel() {
+  TestModel t;
+  t.Joints = {{"body", "", {}, {}, {}, {}}, {"wingl", "body", {}, {1, 0, 0}, {}, {}},
+              {"wingr", "body", {}, {-1, 0, 0}, {}, {}}, {"tail", "nobody", {}, {}, {}, {}}};
+  t.Vertices = {{{0, 0, 0}, 0}, {{1, 0, 0}, 1}, {{-1, 0, 0}, 2}};
+  t.Triangles = {TestTriangle{}};
+  t.Groups = {{"all", {0}, 0}};
+  t.Materials = {TestMaterial{}};
+  return t;
+}
+
+std::string Temp(const std::string& name) { return TestTempPath(name); }
+
+TEST(BflyTool, InfoDescribesAValidFile) {
+  TestBfly f;
+  f.Name = "Peacock";
+  f.ModelScale = 120;
+  f.Entries = {{Ms3dBytes(WingedModel()), 0, 0},
+               {TgaSolid(4, 2, 1, 2, 3), 1, 1},
+               {TgaRunLength(2, 2, 32, {0x83, 1, 2, 3, 4}), 1, 0},
+               {{}, 0, 0}};
+  const std::string path = WriteTempFile("info.bfly", BflyBytes(f));
+  const ToolRun run = Tool("info " + path);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  for (const char* line : {"name: \"Peacock\"", "version: 1.0", "model scale: 120", "alpha map: no",
+                           "entries: 4 (table at 68)",
+                           "vertices 3, triangles 1, groups 1, materials 1, joints 4",
+                           "mesh: 3 welded vertices, 1 triangles in groups",
+                           "joint 1 \"wingl\", parent 0 \"body\"", "joint 0 \"body\", root",
+                           "joint 3 \"tail\", root (parent \"nobody\" not found)",
+                           "entry 1: texture, TGA uncompressed, 4x2, 24 bits, mode 1 (colour key)",
+                           "entry 2: texture, TGA run-length, 2x2, 32 bits, mode 0 (own alpha)",
+                           "entry 3: skipped (kind 0 is not a texture)"}) {
+    EXPECT_NE(run.Out.find(line), std::string::npos) << line << "\n" << run.Out;
+  }
+}
+
+TEST(BflyTool, InfoGivesTheReasonForAnInvalidFile) {
+  const Bytes model = Ms3dBytes(WingedModel());
+  const Bytes good = BflyWith(model, {{TgaSolid(2, 2, 0, 0, 0), 1, 0}});
+  Bytes badMagic = good;
+  badMagic[40] = 'b';
+  Bytes longer = good;
+  longer.push_back(0);
+  Bytes newer = good;
+  newer[45] = 2;
+  Bytes farTable = good;
+  farTable[61] = 0x10;
+  FixSizeCheck(farTable);
+  Bytes badModel = model;
+  badModel[12] = 9;
+  // 21846 triangles whose corners all differ in s: 65538 vertices to weld.
+  TestModel huge = WingedModel();
+  huge.Triangles.clear();
+  huge.Groups[0].Triangles.clear();
+  for (uint16_t i = 0; i < 21846; ++i) {
+    TestTriangle tri;
+    for (int c = 0; c < 3; ++c) tri.S[c] = static_cast<float>(3 * i + c);
+    huge.Triangles.push_back(tri);
+    huge.Groups[0].Triangles.push_back(i);
+  }
+  struct Row {
+    const char* name;
+    Bytes bytes;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"short header", Bytes(good.begin(), good.begin() + 40), "invalid: short header"},
+      {"magic", badMagic, "invalid: magic"},
+      {"size check", longer, "invalid: size check"},
+      {"version", newer, "invalid: version"},
+      {"entry table", farTable, "invalid: entry table"},
+      {"model", BflyWith(badModel, {{TgaSolid(2, 2, 0, 0, 0), 1, 0}}),
+       "invalid: model: not a MilkShape 3D model of version 3 or 4"},
+      {"mesh too large", BflyWith(Ms3dBytes(huge), {{TgaSolid(2, 2, 0, 0, 0), 1, 0}}),
+       "invalid: model: more than 65535 distinct corners to weld"},
+      {"texture", BflyWith(model, {{TgaHeader(2, 0, 2, 24), 1, 0}}),
+       "invalid: texture entry 1: Invalid texture information"},
+      {"no textures", BflyWith(model), "invalid: texture: no texture slots"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = WriteTempFile("invalid.bfly", row.bytes);
+    const ToolRun run = Tool("info " + path);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find(row.reason), std::string::npos) << run.Err;
+  }
+  const ToolRun missing = Tool("info " + Temp("no-such.bfly"));
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("invalid: no file"), std::string::npos) << missing.Err;
+}
+
+TEST(BflyTool, PackUnpackRoundTripKeepsEveryByte) {
+  const Bytes model = Ms3dBytes(WingedModel());
+  const Bytes alpha = TgaSolid(2, 2, 255, 255, 255);
+  const Bytes wing = TgaRunLength(2, 2, 24, {0x83, 1, 2, 3});
+  const Bytes spots = TgaSolid(2, 2, 9, 9, 9);
+  const std::string m = Temp("pack-model.ms3d"), a = Temp("pack-alpha.tga"),
+                    w = Temp("pack-wing.tga"), s = Temp("pack-spots.tga");
+  WriteTempFile("pack-model.ms3d", model);
+  WriteTempFile("pack-alpha.tga", alpha);
+  WriteTempFile("pack-wing.tga", wing);
+  WriteTempFile("pack-spots.tga", spots);
+  const std::string out = Temp("packed.bfly");
+  ToolRun run = Tool("pack -o " + out + " --name 'Red Admiral' --scale 130 --model " + m +
+                 " --alpha-map " + a + " --texture " + w + ":brightness --texture " + s);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+
+  run = Tool("info " + out);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("name: \"Red Admiral\""), std::string::npos);
+  EXPECT_NE(run.Out.find("alpha map: yes"), std::string::npos);
+  EXPECT_NE(run.Out.find("entry 2: offset"), std::string::npos);
+  EXPECT_NE(run.Out.find("kind 1, mode 2 (texture)"), std::string::npos) << run.Out;
+
+  const std::string folder = Temp("unpacked");
+  run = Tool("unpack " + out + " " + folder);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadFile(Temp("unpacked/model.ms3d")), model);
+  EXPECT_EQ(ReadFile(Temp("unpacked/alpha-map.tga")), alpha);
+  EXPECT_EQ(ReadFile(Temp("unpacked/texture-2.tga")), wing);
+  EXPECT_EQ(ReadFile(Temp("unpacked/texture-3.tga")), spots);
+  EXPECT_NE(run.Out.find("--scale 130"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("texture-2.tga':2"), std::string::npos) << run.Out;
+}
+
+TEST(BflyTool, PackRefusesWhatTheLoaderCouldNotUse) {
+  WriteTempFile("refuse-model.ms3d", Ms3dBytes(WingedModel()));
+  WriteTempFile("refuse-wing.tga", TgaSolid(2, 2, 1, 1, 1));
+  WriteTempFile("refuse-bad.tga", TgaHeader(1, 2, 2, 24));
+  WriteTempFile("refuse-small.tga", TgaSolid(1, 1, 1, 1, 1));
+  const std::string base = "pack -o " + Temp("refused.bfly") + " --scale 100 --model " +
+                           Temp("refuse-model.ms3d");
+  struct Row {
+    const char* name;
+    std::string arguments;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"40-byte name", base + " --name " + std::string(40, 'n') + " --texture " + Temp("refuse-wing.tga"),
+       "longer than 39 bytes"},
+      {"texture that does not decode",
+       base + " --name ok --texture " + Temp("refuse-wing.tga") + " --texture " + Temp("refuse-bad.tga"),
+       "texture entry 2: TGA file be type 2 or type 10"},
+      {"alpha map smaller than a texture",
+       base + " --name ok --alpha-map " + Temp("refuse-small.tga") + " --texture " + Temp("refuse-wing.tga"),
+       "alpha map is smaller"},
+      {"missing texture file", base + " --name ok --texture " + Temp("nothing.tga"), "cannot read"},
+      {"no texture", base + " --name ok", "at least one --texture"},
+      {"scale too large", "pack -o x --name n --scale 256 --model m --texture t", "scale must be"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::remove(Temp("refused.bfly").c_str());
+    const ToolRun run = Tool(row.arguments);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find(row.message), std::string::npos) << run.Err;
+    EXPECT_TRUE(ReadFile(Temp("refused.bfly")).empty());  // nothing written
+  }
+  // 39 bytes is the longest name that keeps its zero.
+  const ToolRun run = Tool(base + " --name " + std::string(39, 'n') + " --texture " + Temp("refuse-wing.tga"));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+}
+
+}  // namespace

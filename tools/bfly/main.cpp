@@ -1,0 +1,42 @@
+// bfly: inspect, unpack and pack butterfly data files (".bfly").
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+
+namespace {
+
+void Usage(std::FILE* out) {
+  std::fputs(
+      "usage:\n"
+      "  bfly info FILE\n"
+      "      header, entry table, model counts and joints, each texture;\n"
+      "      exit 1 with the reason when the file is not valid\n"
+      "  bfly unpack FILE DIR\n"
+      "      writes DIR/model.ms3d, DIR/alpha-map.tga and DIR/texture-N.tga\n"
+      "      (N the entry number) and prints the pack command that rebuilds FILE\n"
+      "  bfly pack -o OUT.bfly --name NAME --scale N --model M.ms3d\n"
+      "           [--alpha-map A.tga] --texture T.tga[:MODE] ...\n"
+      "      MODE: opaque (0, the default), colour-key (1) or brightness (2)\n",
+      out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    Usage(stderr);
+    return 2;
+  }
+  const char* command = argv[1];
+  if (std::strcmp(command, "info") == 0) return RunInfo(argc - 2, argv + 2);
+  if (std::strcmp(command, "pack") == 0) return RunPack(argc - 2, argv + 2);
+  if (std::strcmp(command, "unpack") == 0) return RunUnpack(argc - 2, argv + 2);
+  if (std::strcmp(command, "help") == 0 || std::strcmp(command, "--help") == 0) {
+    Usage(stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "bfly: unknown command \"%s\"\n", command);
+  Usage(stderr);
+  return 2;
+}

@@ -1,0 +1,7 @@
+#include "species/catalog.h"
+
+std::vector<SpeciesDef> AllSpecies() {
+  return {MakeMonarch(),  MakeSwallowtail(), MakeBlueMorpho(), MakeCabbageWhite(),
+          MakePeacock(),  MakeRedAdmiral(),  MakeBrimstone(),  MakeZebraLongwing(),
+          MakeGlasswing(), MakeCommonBlue()};
+}
