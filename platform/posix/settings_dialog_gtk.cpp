@@ -370,12 +370,15 @@ class GtkSettingsDialog : public DialogControls {
   }
 
   // Bitmap 107 is 270 x 300 pixels where a unit is 1.5 x 1.625 pixels; it
-  // grows with the units.
+  // grows with the units, keeping its proportions.
+  static double PictureScale(const DialogUnits& units) {
+    return std::min(units.X / 1.5, units.Y / 1.625);
+  }
   static int PictureWidth(const DialogUnits& units) {
-    return static_cast<int>(std::lround(270 * units.X / 1.5));
+    return static_cast<int>(std::lround(270 * PictureScale(units)));
   }
   static int PictureHeight(const DialogUnits& units) {
-    return static_cast<int>(std::lround(300 * units.Y / 1.625));
+    return static_cast<int>(std::lround(300 * PictureScale(units)));
   }
 
   GtkWidget* MakePicture(const DialogTemplateControl& c, const DialogUnits& units) {
