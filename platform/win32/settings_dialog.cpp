@@ -6,6 +6,7 @@
 
 #include "platform/win32/windows_lean.h"
 // After <windows.h>:
+#include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -50,6 +51,18 @@ class Win32Dialog : public DialogControls {
   void OpenWebPage() override { ShellOpen(GossamireWebAddress); }
 
   bool BrowseForFolder(char* path) override {
+    // The folder browser asks for COM on this thread; a host that has it
+    // already keeps its own.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool chosen = Browse(path);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return chosen;
+  }
+
+ private:
+  HWND Item(int id) const { return GetDlgItem(Window, id); }
+
+  static bool Browse(char* path) {
     IMalloc* allocator = nullptr;
     if (FAILED(SHGetMalloc(&allocator)) || !allocator) return false;
     BROWSEINFOA request = {};
@@ -67,9 +80,6 @@ class Win32Dialog : public DialogControls {
     allocator->Release();
     return chosen;
   }
-
- private:
-  HWND Item(int id) const { return GetDlgItem(Window, id); }
 };
 
 INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
