@@ -134,4 +134,56 @@ TEST_F(GtkDialogTest, EscapeCancelsAndEnterOnTheCheckBoxIsOk) {
   dlclose(module);
 }
 
+TEST_F(GtkDialogTest, TheFolderButtonTakesTheFolderChosenInTheChooser) {
+  ASSERT_FALSE(SharedXvfbDisplay().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", SharedXvfbDisplay().c_str(), 1);
+  temp.AddFolder("other");
+  temp.AddFile("other/b.gif");
+  const std::string other = temp.Folder() + "other";
+  WriteStore(GossamireStore("\"BGType\"=dword:00000002\n\"BFly Path\"=\"" + temp.Folder() +
+                            "data/\"\n\"BGPath\"=\"" + temp.Folder() + "pics/\"\n"));
+  void* module = dlopen(GOSSAMIRE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto displayDialog = reinterpret_cast<DisplayDialogFn>(dlsym(module, "DisplayDialog"));
+  ASSERT_NE(displayDialog, nullptr);
+
+  const char chooserTitle[] = "Path To Load Random Background Images From:";
+  std::string caption;
+  Driver driver;
+  driver.Abandon = [&](GtkWidget*) {
+    if (GtkWidget* chooser = WindowTitled(chooserTitle)) {
+      gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+    }
+    if (GtkWidget* dialog = WindowTitled("3D Gossamire Settings")) {
+      gtk_button_clicked(GTK_BUTTON(FindNamed(dialog, "control-2")));
+    }
+  };
+  driver.Steps = {
+      [](GtkWidget* w) { return Click(FindNamed(w, "control-1017")); },
+      [&](GtkWidget*) {
+        GtkWidget* chooser = WindowTitled(chooserTitle);
+        return chooser &&
+               gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), other.c_str());
+      },
+      [&](GtkWidget*) {
+        GtkWidget* chooser = WindowTitled(chooserTitle);
+        if (!chooser) return false;
+        gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+        return true;
+      },
+      [&](GtkWidget* w) {
+        caption = gtk_button_get_label(GTK_BUTTON(FindNamed(w, "control-1017")));
+        return Click(FindNamed(w, "control-1"));
+      },
+  };
+  g_timeout_add(200, Tick, &driver);
+  EXPECT_EQ(displayDialog(0, 0, 0), 1);
+  g_source_remove_by_user_data(&driver);
+  EXPECT_EQ(driver.Failure, "");
+  EXPECT_EQ(driver.Next, driver.Steps.size());
+  EXPECT_EQ(caption, other + "/");
+  EXPECT_NE(ReadStore().find("\"BGPath\"=\"" + other + "/\""), std::string::npos) << ReadStore();
+  dlclose(module);
+}
+
 }  // namespace
