@@ -2,8 +2,7 @@
 // and DisplayDialog opens the dialog on an X server of the test's own. A
 // driver in the dialog's own event loop finds the controls and works them
 // with real pointer and key input (xdotool), presses OK, and the test reads
-// the store file back. With GOSSAMIRE_DIALOG_SCREENSHOT set, the dialog is
-// also photographed into that file before OK is pressed.
+// the store file back.
 #include <dlfcn.h>
 #include <sys/wait.h>
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bflywrite/bfly_writer.h"
 #include "tests/dialog/gtk_driver.h"
 #include "tests/dialog/xvfb.h"
 #include "tests/settings/store_fixture.h"
@@ -42,8 +42,16 @@ class GtkDialogTest : public StoreTest {
 TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
   ASSERT_FALSE(SharedXvfbDisplay().empty()) << "Xvfb did not start";
   setenv("DISPLAY", SharedXvfbDisplay().c_str(), 1);
+  for (const char* name : {"a-first", "b-second"}) {
+    BflyWriteSpec species;
+    species.Name = name;
+    species.Entries = {{kBflyKindModel, 0, {1, 2, 3, 4}}, {kBflyKindTexture, 0, {5, 6}}};
+    std::string error;
+    ASSERT_TRUE(WriteBflyFile(temp.Folder() + "data/" + name + ".bfly", species, &error)) << error;
+  }
   WriteStore(GossamireStore("\"MaxBFly\"=dword:00000014\n\"FlySpeed\"=dword:00000032\n"
                             "\"WantShadow\"=dword:00000001\n\"BGType\"=dword:00000002\n"
+                            "\"MixBFly\"=dword:00000000\n\"Selected BFly\"=\"a-first.bfly\"\n"
                             "\"BFly Path\"=\"" + temp.Folder() + "data/\"\n"
                             "\"BGPath\"=\"" + temp.Folder() + "pics/\"\n"));
 
@@ -52,7 +60,6 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
   auto displayDialog = reinterpret_cast<DisplayDialogFn>(dlsym(module, "DisplayDialog"));
   ASSERT_NE(displayDialog, nullptr);
 
-  const char* shot = getenv("GOSSAMIRE_DIALOG_SCREENSHOT");
   Driver driver;
   driver.Abandon = [](GtkWidget* w) { gtk_button_clicked(GTK_BUTTON(FindNamed(w, "control-2"))); };
   auto named = [](GtkWidget* window, int id) {
@@ -65,16 +72,8 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
       [&](GtkWidget* w) { return Click(named(w, 1014), 0.5, 0.5); },    // focus the speed
       [&](GtkWidget*) { return Key("Home"); },                         // speed to 10
       [&](GtkWidget*) { return Key("Right"); },                        // and one more
-      [&](GtkWidget* w) {
-        if (!shot || !*shot) return true;
-        int x = 0;
-        int y = 0;
-        ScreenPoint(w, 0, 0, &x, &y);
-        const std::string geometry = std::to_string(gtk_widget_get_allocated_width(w)) + "x" +
-                                     std::to_string(gtk_widget_get_allocated_height(w)) + "+" +
-                                     std::to_string(x) + "+" + std::to_string(y);
-        return RunProgram({"import", "-window", "root", "-crop", geometry, "+repage", shot});
-      },
+      [&](GtkWidget* w) { return Focus(named(w, 1008)) && Key("Down"); },  // one species
+      [&](GtkWidget* w) { return Focus(named(w, 1009)) && Key("Down"); },  // the second
       [&](GtkWidget* w) { return Click(named(w, 1)); },  // OK
   };
   g_timeout_add(200, Tick, &driver);
@@ -88,6 +87,8 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
   const std::string store = ReadStore();
   EXPECT_NE(store.find("\"MaxBFly\"=dword:00000064"), std::string::npos) << store;
   EXPECT_NE(store.find("\"FlySpeed\"=dword:0000000b"), std::string::npos) << store;
+  EXPECT_NE(store.find("\"MixBFly\"=dword:00000001"), std::string::npos) << store;
+  EXPECT_NE(store.find("\"Selected BFly\"=\"b-second.bfly\""), std::string::npos) << store;
   EXPECT_NE(store.find("\"WantShadow\"=dword:00000000"), std::string::npos) << store;
   EXPECT_NE(store.find("\"BGType\"=dword:00000002"), std::string::npos) << store;
   EXPECT_NE(store.find("\"BGPath\"=\"" + temp.Folder() + "pics/\""), std::string::npos) << store;

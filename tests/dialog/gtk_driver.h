@@ -73,6 +73,15 @@ inline bool Click(GtkWidget* widget, double fx = 0.5, double fy = 0.5) {
               "1"});
 }
 
+// Gives the widget the keyboard focus, as a click would without its effect.
+inline bool Focus(GtkWidget* widget) {
+  if (!widget) return false;
+  gtk_widget_grab_focus(widget);
+  // A combo box hands the focus to its button inside.
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(widget)));
+  return focus && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+}
+
 inline bool Key(const char* key) { return RunProgram({"xdotool", "key", key}); }
 
 // Steps run one per tick of the dialog's loop, so that GTK handles each
