@@ -111,7 +111,7 @@ void DrawFrame() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glPushMatrix();
-    // The swarm's Draw in the shadow pass goes here.
+    if (TheSwarm) TheSwarm->Draw(true);
     glPopMatrix();
     glDisable(GL_BLEND);
     EndShadowPass();
@@ -119,6 +119,7 @@ void DrawFrame() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   BeginButterflyPass();
   glPushMatrix();
+  if (TheSwarm) TheSwarm->Draw(false);
   glPopMatrix();
   EndButterflyPass();
   glDisable(GL_CULL_FACE);

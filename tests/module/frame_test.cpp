@@ -120,10 +120,51 @@ TEST_F(FrameTest, SwarmWithoutDataGivesTwoMessages) {
   ASSERT_EQ(TheSwarm->ButterflyCount, 12);
 }
 
-TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
+// The butterflies are drawn inside each pass, between its push and pop of
+// the modelview: as shadows only near the backdrop, and every released one
+// in the normal pass.
+TEST_F(FrameTest, SwarmDrawsInBothPasses) {
   RunSetupToEnd();
+  ASSERT_NE(TheSwarm, nullptr);
+  RecordTimeStep(1.0 / 60);
+  for (int frame = 0; frame < 100; ++frame) DrawFrame();
+  int released = 0;
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    Butterfly& b = TheSwarm->Butterflies[i];
+    if (b.State == Inactive) continue;
+    ++released;
+    b.Position = Vec3{0.0f, 0.0f, -39.0f};  // just in front of the backdrop: a dark shadow
+  }
+  ASSERT_GT(released, 0);
   GlTraceClear();
   DrawFrame();
+  const Calls calls = GlTraceFiltered({"glEnable(GL_BLEND)", "glDisable(GL_BLEND)",
+                                       "glEnable(GL_ALPHA_TEST)", "glDisable(GL_ALPHA_TEST)",
+                                       "glDrawElements", "glPushMatrix", "glPopMatrix"});
+  int shadowDraws = 0, butterflyDraws = 0, strays = 0, depth = 0;
+  enum { Outside, Shadow, Normal } pass = Outside;
+  for (const std::string& c : calls) {
+    if (c == "glEnable(GL_BLEND)") pass = Shadow;
+    else if (c == "glEnable(GL_ALPHA_TEST)") pass = Normal;
+    else if (c == "glDisable(GL_BLEND)" || c == "glDisable(GL_ALPHA_TEST)") pass = Outside;
+    else if (c == "glPushMatrix()") ++depth;
+    else if (c == "glPopMatrix()") --depth;
+    else if (pass == Shadow && depth > 0) ++shadowDraws;
+    else if (pass == Normal && depth > 0) ++butterflyDraws;
+    else ++strays;
+  }
+  const int groups = TheSwarm->Butterflies[0].GroupCount;
+  EXPECT_EQ(strays, 0);
+  EXPECT_EQ(shadowDraws, released * groups);
+  EXPECT_EQ(butterflyDraws, released * groups);
+}
+
+TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
+  RunSetupToEnd();
+  std::unique_ptr<Swarm> swarm = std::move(TheSwarm);  // the frame without butterflies
+  GlTraceClear();
+  DrawFrame();
+  TheSwarm = std::move(swarm);
   EXPECT_EQ(GlTraceFiltered({"gl"}),
             (Calls{"glColor4f(1, 1, 1, 1)", "glEnable(GL_TEXTURE_2D)",
                    // the backdrop in its own projection, without a picture here
