@@ -69,9 +69,10 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
       [&](GtkWidget* w) { return Click(named(w, 1004)); },              // shadows off
       [&](GtkWidget* w) { return Click(named(w, 1005), 0.5, 0.5); },    // focus the count
       [&](GtkWidget*) { return Key("End"); },                          // count to 100
-      [&](GtkWidget* w) { return Click(named(w, 1014), 0.5, 0.5); },    // focus the speed
-      [&](GtkWidget*) { return Key("Home"); },                         // speed to 10
-      [&](GtkWidget*) { return Key("Right"); },                        // and one more
+      // A click at the speed bar's left end moves its slider there; the
+      // setting takes the slider's place (10) when the button is let go.
+      [&](GtkWidget* w) { return Click(named(w, 1014), 0.0, 0.5); },
+      [&](GtkWidget*) { return Key("Right"); },  // and one more: 11
       [&](GtkWidget* w) { return Focus(named(w, 1008)) && Key("Down"); },  // one species
       [&](GtkWidget* w) { return Focus(named(w, 1009)) && Key("Down"); },  // the second
       [&](GtkWidget* w) { return Click(named(w, 1)); },  // OK
