@@ -188,8 +188,11 @@ class GtkSettingsDialog : public DialogControls {
   void AddListEntry(int id, const char* text) override {
     Quietly([&] { gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(controls_[id]), text); });
   }
+  // An index outside the entries clears the selection, as in a combo box.
   void SetListSelection(int id, int index) override {
-    Quietly([&] { gtk_combo_box_set_active(GTK_COMBO_BOX(controls_[id]), index); });
+    GtkComboBox* list = GTK_COMBO_BOX(controls_[id]);
+    const int count = gtk_tree_model_iter_n_children(gtk_combo_box_get_model(list), nullptr);
+    Quietly([&] { gtk_combo_box_set_active(list, index >= 0 && index < count ? index : -1); });
   }
   int ListSelection(int id) override {
     return gtk_combo_box_get_active(GTK_COMBO_BOX(controls_[id]));
