@@ -5,6 +5,7 @@
 
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "platform/platform.h"
 
 extern "C" {
 
@@ -39,9 +40,9 @@ GOSSAMIRE_API void EndStuff(void) { TearDown(); }
 
 GOSSAMIRE_API int32_t DisplayDialog(GossamireHandle parent, GossamireHandle instance,
                                     uint32_t flags) {
-  (void)parent;
-  (void)instance;
   EngineInfo.HostFlags = flags;
+  // Modal: returns once the dialog has closed, whichever button closed it.
+  PlatformRunSettingsDialog(parent, instance);
   return 1;
 }
 

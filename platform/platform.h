@@ -147,4 +147,12 @@ PlatformBitmap* PlatformRenderPicture(PlatformPicture* picture, int32_t himetric
 // Gives the picture back; null is allowed.
 void PlatformReleasePicture(PlatformPicture* picture);
 
+// ---- Settings dialog --------------------------------------------------------
+// Shows the settings dialog (template 2003, driven by SettingsDialogProc)
+// modally and returns when it has closed. Windows takes the template from the
+// resources of the instance and makes the parent window its owner. Linux
+// builds the same dialog with GTK, centred on the screen, and only tells
+// standard error when no display can be opened.
+void PlatformRunSettingsDialog(uintptr_t parent, uintptr_t instance);
+
 #endif

@@ -1,0 +1,124 @@
+// The species list of the settings dialog, from data files in the test's own
+// data folder: names in listing order, the stored species selected, what OK
+// and Cancel store, and folders without valid data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bflywrite/bfly_writer.h"
+#include "settings/settings.h"
+#include "tests/dialog/recording_controls.h"
+#include "tests/settings/store_fixture.h"
+
+namespace {
+int QuitRequests = 0;
+}  // namespace
+
+// The host's quit hook: a fatal message would ask for it.
+extern "C" __attribute__((visibility("default"))) void GossamireHostPostQuit(int32_t) {
+  ++QuitRequests;
+}
+
+namespace {
+
+class DialogSpeciesTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    temp.AddFolder("data");
+    temp.AddFolder("empty");
+    temp.AddFolder("invalid");
+    temp.AddFile("invalid/broken.bfly", "not a butterfly");
+    // Listed in byte order: a-one, b-two, c-three.
+    WriteSpecies("data/b-two.bfly", "Swallowtail");
+    WriteSpecies("data/a-one.bfly", "Monarch");
+    WriteSpecies("data/c-three.bfly", "Peacock");
+    temp.AddFile("data/broken.bfly", "BFLY but not one");
+    temp.AddFile("data/notes.txt", "x");
+    std::memset(&Settings, 0, sizeof Settings);
+    QuitRequests = 0;
+  }
+
+  void WriteSpecies(const std::string& name, const std::string& displayName) {
+    BflyWriteSpec spec;
+    spec.Name = displayName;
+    spec.Entries = {{kBflyKindModel, 0, {1, 2, 3, 4}}, {kBflyKindTexture, 0, {5, 6}}};
+    std::string error;
+    ASSERT_TRUE(WriteBflyFile((temp.Path() / name).string(), spec, &error)) << error;
+  }
+
+  void Store(const std::string& folder, const std::string& selected) {
+    WriteStore(GossamireStore("\"MixBFly\"=dword:00000001\n\"BFly Path\"=\"" + temp.Folder() +
+                              folder + "/\"\n\"Selected BFly\"=\"" + selected + "\"\n"));
+  }
+
+  std::string StoredSelection() {
+    std::memset(&Settings, 0, sizeof Settings);
+    LoadSettings();
+    return Settings.SelectedBFly;
+  }
+};
+
+TEST_F(DialogSpeciesTest, ListsTheValidSpeciesAndSelectsTheStoredOne) {
+  struct Row {
+    const char* name;
+    const char* stored;
+    int selected;
+    int chosen;  // -1: OK with the list as it opened
+    const char* saved;
+  };
+  const Row rows[] = {
+      {"stored species found", "b-two.bfly", 1, -1, "b-two.bfly"},
+      {"unknown species opens on the first", "gone.bfly", 0, -1, "a-one.bfly"},
+      {"names compare with case", "B-TWO.bfly", 0, -1, "a-one.bfly"},
+      {"another species chosen", "a-one.bfly", 0, 2, "c-three.bfly"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Store("data", row.stored);
+    RecordingControls dialog;
+    dialog.Open();
+    EXPECT_EQ(dialog.Lists[IdSpeciesList],
+              (std::vector<std::string>{"Monarch", "Swallowtail", "Peacock"}));
+    EXPECT_EQ(dialog.ListSelection(IdSpeciesList), row.selected);
+    EXPECT_EQ(Settings.ListIndex, row.selected);
+    if (row.chosen >= 0) dialog.Choose(IdSpeciesList, row.chosen);
+    dialog.Command(IdOk);
+    EXPECT_EQ(StoredSelection(), row.saved);
+  }
+  EXPECT_EQ(QuitRequests, 0);
+}
+
+TEST_F(DialogSpeciesTest, CancelKeepsTheStoredSpeciesAndReleasesTheList) {
+  Store("data", "gone.bfly");
+  RecordingControls dialog;
+  dialog.Open();
+  dialog.Choose(IdSpeciesList, 2);
+  dialog.Command(IdCancel);
+  EXPECT_EQ(StoredSelection(), "gone.bfly");
+  // A second opening lists afresh.
+  RecordingControls again;
+  again.Open();
+  EXPECT_EQ(again.Lists[IdSpeciesList].size(), 3u);
+  again.Command(IdCancel);
+}
+
+TEST_F(DialogSpeciesTest, AFolderWithoutValidDataGivesAnEmptyListWithoutMessage) {
+  for (const char* folder : {"empty", "invalid", "missing"}) {
+    SCOPED_TRACE(folder);
+    Store(folder, "Kept.bfly");
+    RecordingControls dialog;
+    testing::internal::CaptureStderr();
+    dialog.Open();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(dialog.Lists[IdSpeciesList].empty());
+    EXPECT_EQ(dialog.ListSelection(IdSpeciesList), -1);
+    dialog.Command(IdOk);
+    EXPECT_EQ(StoredSelection(), "Kept.bfly");
+  }
+  EXPECT_EQ(QuitRequests, 0);
+}
+
+}  // namespace
