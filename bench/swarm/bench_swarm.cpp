@@ -86,10 +86,10 @@ void BM_SwarmUpdate(benchmark::State& state) {
     return;
   }
   int64_t vertices = 0;
-  int flying = 0;
+  int released = 0;  // flying or settled: both are posed every frame
   for (int32_t i = 0; i < swarm.ButterflyCount; ++i) {
     if (swarm.Butterflies[i].State == Inactive) continue;
-    ++flying;
+    ++released;
     vertices += swarm.Butterflies[i].VertexCount;
   }
   for (auto _ : state) {
@@ -97,11 +97,11 @@ void BM_SwarmUpdate(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   const double frames = static_cast<double>(state.iterations());
-  state.counters["flying"] = flying;
+  state.counters["released"] = released;
   state.counters["vertices"] = static_cast<double>(vertices);
   // Seconds per butterfly-frame and per vertex-frame (shown as u and n).
   state.counters["per_butterfly"] = benchmark::Counter(
-      frames * flying, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      frames * released, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["per_vertex"] = benchmark::Counter(
       frames * static_cast<double>(vertices),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
