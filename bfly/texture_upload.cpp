@@ -1,6 +1,8 @@
 #include "bfly/texture_upload.h"
 
+#include "bfly/bfly_file.h"
 #include "bfly/owned_array.h"
+#include "bfly/texture_bleed.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 
@@ -27,6 +29,12 @@ bool UploadTexture(TextureImage& image, uint32_t mode) {
   auto rgba = NewArray<uint8_t>(static_cast<std::size_t>(image.Width) * image.Height * 4);
   if (!rgba) return false;
   if (!ConvertToRgba(image, mode, rgba.get())) return false;
+  if (mode == BflyModeColourKey) {
+    // Without it the key colour bleeds into the wing's filtered edge.
+    auto scratch = NewArray<uint8_t>(static_cast<std::size_t>(image.Width) * image.Height);
+    if (!scratch) return false;
+    BleedIntoTransparentTexels(rgba.get(), image.Width, image.Height, scratch.get());
+  }
   DefineTexture(image, rgba.get());
   return true;
 }

@@ -97,6 +97,9 @@ struct Butterfly {
   Quat SettleTo;
   Quat SettleCurrent;
   bool EnteredView = false;
+  // True once InitFromSpecies has made every array: the swarm updates and
+  // draws only such butterflies.
+  bool Made = false;
 };
 
 enum class TemplateStatus {

@@ -1,18 +1,24 @@
 #include "module/frame.h"
 
 #include <cstring>
+#include <new>
 
 #include "backdrop/backdrop.h"
+#include "butterflies/swarm.h"
 #include "module/camera.h"
+#include "module/fatal.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "render/butterfly_draw.h"
+#include "render/shadow.h"
 #include "settings/settings.h"
 
 int32_t SetupStage = 0;
 bool SetupDone = false;
 double LastStep = 0.0;
 int32_t GrabDelay = 0;
+std::unique_ptr<Swarm> TheSwarm;
 
 namespace {
 
@@ -57,6 +63,11 @@ bool PassGrabDelay() {
 
 }  // namespace
 
+void SetupButterflies() {
+  TheSwarm.reset(new (std::nothrow) Swarm);
+  if (!TheSwarm || !TheSwarm->Init(Settings)) ShowFatalError("Unable to allocate memory!");
+}
+
 bool RunSetupStage() {
   switch (SetupStage) {
     case 0:
@@ -71,6 +82,7 @@ bool RunSetupStage() {
       SetupStage = 3;
       break;
     case 3:
+      SetupButterflies();
       SetupStage = 4;
       break;
     default:
@@ -92,21 +104,24 @@ void DrawFrame() {
   PlaceCamera();
   PlaceLight();
   ExtractFrustum();
-  // The swarm moves here: its Update with Settings.SpeedFactor and LastStep.
+  if (TheSwarm) TheSwarm->Update(Settings.SpeedFactor, static_cast<float>(LastStep));
   glEnable(GL_CULL_FACE);
   if (Settings.WantShadow) {
-    // BeginShadowPass(LightPosition, 1.0) opens the shadow pass here.
+    BeginShadowPass(LightPosition.x, LightPosition.y, LightPosition.z, 1.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glPushMatrix();
-    // The swarm's Draw in the shadow pass goes here.
+    if (TheSwarm) TheSwarm->Draw(true);
     glPopMatrix();
     glDisable(GL_BLEND);
-    // EndShadowPass() closes it here.
+    EndShadowPass();
   }
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  BeginButterflyPass();
   glPushMatrix();
+  if (TheSwarm) TheSwarm->Draw(false);
   glPopMatrix();
+  EndButterflyPass();
   glDisable(GL_CULL_FACE);
 }
 
@@ -115,6 +130,11 @@ void TearDown() {
   const GLuint backdrop = BackdropTexture;
   glDeleteTextures(1, &backdrop);
   BackdropTexture = 0;
+  if (TheSwarm) {
+    TheSwarm->ReleaseCatalogue();
+    TheSwarm->ReleaseButterflies();
+    TheSwarm.reset();
+  }
   glDisable(GL_LIGHTING);
   glDisable(GL_LIGHT0);
   glDisable(GL_CULL_FACE);

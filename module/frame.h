@@ -4,11 +4,19 @@
 #define GOSSAMIRE_MODULE_FRAME_H
 
 #include <cstdint>
+#include <memory>
+
+struct Swarm;
 
 extern int32_t SetupStage;
 extern bool SetupDone;
 extern double LastStep;
 extern int32_t GrabDelay;
+extern std::unique_ptr<Swarm> TheSwarm;  // the butterflies, from set-up stage 3 to teardown
+
+// Set-up stage 3: creates TheSwarm and initialises it from the settings;
+// "Unable to allocate memory!" when either fails.
+void SetupButterflies();
 
 // Runs the next set-up stage and returns SetupDone.
 bool RunSetupStage();

@@ -95,8 +95,11 @@ TEST_F(SpeciesTest, UploadMakesARepeatingLinearTextureAndFreesThePixels) {
   ASSERT_TRUE(UploadTexture(image, BflyModeColourKey));
   EXPECT_FALSE(image.Pixels);
   ASSERT_NE(image.GlTexture, 0u);
+  // The keyed texels stay transparent and take the mean colour of their
+  // visible neighbours (black and (10, 200, 30)), so no filtered sample
+  // carries the key's green.
   EXPECT_EQ(TexturePixels(image.GlTexture, 2, 2),
-            (Bytes{0, 255, 0, 0, 0, 0, 0, 255, 10, 200, 30, 255, 0, 255, 0, 0}));
+            (Bytes{5, 100, 15, 0, 0, 0, 0, 255, 10, 200, 30, 255, 5, 100, 15, 0}));
   GLint value = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
   EXPECT_EQ(value, GL_REPEAT);

@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/butterflies/species_bytes.h"
 #include "tests/hosts/run_process.h"
 
 namespace {
@@ -48,6 +50,23 @@ class TempDir {
   std::string Path;
 };
 
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// A data folder with one small species and a registry store that points the
+// module at it, inside dir: the environment of a run of the real module.
+Env WithButterflyData(const TempDir& dir) {
+  const std::string data = dir.Path + "/data/";
+  std::filesystem::create_directories(data);
+  const Bytes bytes = SpeciesBytes(WingedModel());
+  WriteFile(data + "winged.bfly", std::string(bytes.begin(), bytes.end()));
+  const std::string registry = dir.Path + "/store.reg";
+  WriteFile(registry, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
+                      "\"BFly Path\"=\"" + data + "\"\n");
+  return {{"GOSSAMIRE_REGISTRY", registry}};
+}
+
 struct Image {
   int Width = 0, Height = 0, Channels = 0;
   std::vector<unsigned char> Pixels;  // RGB
@@ -64,9 +83,11 @@ bool LoadPng(const std::string& path, Image* image) {
 TEST(HostRun, OffscreenRunsTheRealModuleAndWritesFrames) {
   TempDir dir;
   const std::string out = dir.Path + "/frame.png";
+  Env env = WithButterflyData(dir);
+  env.push_back({"DISPLAY", ""});
   ProcessResult r = RunProcess(Host, {"--size", "64x48", "--frames", "4", "--every", "2",
                                       "--out", out},
-                               {{"DISPLAY", ""}});
+                               env);
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_NE(r.Out.find("gossamire: module \"3D Gossamire Screensaver\" version 1.0 type 0 "
                        "flags 1 registry \"Gossamire\""),
@@ -261,7 +282,10 @@ pid_t HostWindow::Server = -1;
 std::string HostWindow::Display;
 
 TEST_F(HostWindow, RunsTheRealModuleForFiveFrames) {
-  ProcessResult r = RunProcess(Host, {"--frames", "5", "--size", "160x120"}, {{"DISPLAY", Display}});
+  TempDir dir;
+  Env env = WithButterflyData(dir);
+  env.push_back({"DISPLAY", Display});
+  ProcessResult r = RunProcess(Host, {"--frames", "5", "--size", "160x120"}, env);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_NE(r.Out.find("\"3D Gossamire Screensaver\""), std::string::npos);
   EXPECT_EQ(SummaryFrames(r.Out), 5) << r.Out;

@@ -2,10 +2,13 @@
 // through a real headless context.
 #include <gtest/gtest.h>
 
+#include "butterflies/swarm.h"
 #include "hosts/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "settings/settings.h"
+#include "tests/bfly/message_capture.h"
+#include "tests/butterflies/test_species.h"
 #include "tests/support/gl_trace.h"
 
 namespace {
@@ -20,14 +23,30 @@ class FrameTest : public ::testing::Test {
     EngineInfo.Width = 800;
     EngineInfo.Height = 600;
   }
-  static void TearDownTestSuite() { HeadlessGlDestroy(&gl_); }
+  static void TearDownTestSuite() {
+    ::TearDown();
+    HeadlessGlDestroy(&gl_);
+    delete data_;
+  }
+  // A data folder of one small species, for the swarm of set-up stage 3.
+  static void UseTestSpecies(int32_t count) {
+    if (!data_) {
+      data_ = new TempFolder;
+      const Bytes bytes = SpeciesBytes(WingedModel());
+      data_->AddFile("winged.bfly", std::string(bytes.begin(), bytes.end()));
+    }
+    std::snprintf(Settings.BFlyPath, sizeof Settings.BFlyPath, "%s", data_->Folder().c_str());
+    Settings.MaxBFly = count;
+  }
   static void RunSetupToEnd() {
     while (!RunSetupStage()) {
     }
   }
   static HeadlessGl gl_;
+  static TempFolder* data_;
 };
 HeadlessGl FrameTest::gl_;
+TempFolder* FrameTest::data_ = nullptr;
 
 // Set-up runs once per load, so this test goes first and walks the stages.
 TEST_F(FrameTest, SetupRunsFiveStagesOnce) {
@@ -45,7 +64,17 @@ TEST_F(FrameTest, SetupRunsFiveStagesOnce) {
                    "glEnable(GL_LIGHTING)", "glEnable(GL_LIGHT0)", "glCullFace(GL_BACK)"}));
   EXPECT_FALSE(RunSetupStage());
   EXPECT_FALSE(RunSetupStage());
+  EXPECT_EQ(SetupStage, 3);
+  // Stage 3: the swarm, its butterflies all waiting.
+  UseTestSpecies(12);
+  ClearCapturedMessages();
   EXPECT_FALSE(RunSetupStage());
+  ASSERT_NE(TheSwarm, nullptr);
+  EXPECT_EQ(TheSwarm->ButterflyCount, 12);
+  EXPECT_TRUE(CapturedMessages().empty());
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    EXPECT_EQ(TheSwarm->Butterflies[i].State, Inactive);
+  }
   EXPECT_EQ(SetupStage, 4);
   EXPECT_FALSE(SetupDone);
   EXPECT_TRUE(RunSetupStage());
@@ -56,10 +85,86 @@ TEST_F(FrameTest, SetupRunsFiveStagesOnce) {
   EXPECT_TRUE(GlTraceCalls().empty());
 }
 
-TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
+TEST_F(FrameTest, FramesMoveTheSwarm) {
   RunSetupToEnd();
+  ASSERT_NE(TheSwarm, nullptr);
+  RecordTimeStep(1.0 / 60);
+  for (int frame = 0; frame < 200; ++frame) DrawFrame();
+  int flying = 0;
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    const Butterfly& b = TheSwarm->Butterflies[i];
+    if (b.State == Inactive) continue;
+    ++flying;
+    EXPECT_GT(b.Speed, 0.0f);  // they took off from rest and have picked up speed
+  }
+  EXPECT_GT(flying, 6);  // one in twenty a frame: nearly all are out after 200
+}
+
+// Init failing for want of data: its reason first, then set-up's own box;
+// the swarm that is left is harmless.
+TEST_F(FrameTest, SwarmWithoutDataGivesTwoMessages) {
+  TempFolder empty;
+  char kept[sizeof Settings.BFlyPath];
+  std::memcpy(kept, Settings.BFlyPath, sizeof kept);
+  std::snprintf(Settings.BFlyPath, sizeof Settings.BFlyPath, "%s", empty.Folder().c_str());
+  ClearCapturedMessages();
+  SetupButterflies();
+  EXPECT_EQ(CapturedMessages(), (std::vector<CapturedMessage>{{"No BFly Data Found!", "Error!"},
+                                                              {"Unable to allocate memory!", "Error!"}}));
+  EXPECT_EQ(CapturedQuitRequests(), 2);
+  ASSERT_NE(TheSwarm, nullptr);
+  EXPECT_EQ(TheSwarm->ButterflyCount, 0);
+  DrawFrame();
+  std::memcpy(Settings.BFlyPath, kept, sizeof kept);
+  SetupButterflies();  // the test species again for the tests that follow
+  ASSERT_EQ(TheSwarm->ButterflyCount, 12);
+}
+
+// The butterflies are drawn inside each pass, between its push and pop of
+// the modelview: as shadows only near the backdrop, and every released one
+// in the normal pass.
+TEST_F(FrameTest, SwarmDrawsInBothPasses) {
+  RunSetupToEnd();
+  ASSERT_NE(TheSwarm, nullptr);
+  RecordTimeStep(1.0 / 60);
+  for (int frame = 0; frame < 100; ++frame) DrawFrame();
+  int released = 0;
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    Butterfly& b = TheSwarm->Butterflies[i];
+    if (b.State == Inactive) continue;
+    ++released;
+    b.Position = Vec3{0.0f, 0.0f, -39.0f};  // just in front of the backdrop: a dark shadow
+  }
+  ASSERT_GT(released, 0);
   GlTraceClear();
   DrawFrame();
+  const Calls calls = GlTraceFiltered({"glEnable(GL_BLEND)", "glDisable(GL_BLEND)",
+                                       "glEnable(GL_ALPHA_TEST)", "glDisable(GL_ALPHA_TEST)",
+                                       "glDrawElements", "glPushMatrix", "glPopMatrix"});
+  int shadowDraws = 0, butterflyDraws = 0, strays = 0, depth = 0;
+  enum { Outside, Shadow, Normal } pass = Outside;
+  for (const std::string& c : calls) {
+    if (c == "glEnable(GL_BLEND)") pass = Shadow;
+    else if (c == "glEnable(GL_ALPHA_TEST)") pass = Normal;
+    else if (c == "glDisable(GL_BLEND)" || c == "glDisable(GL_ALPHA_TEST)") pass = Outside;
+    else if (c == "glPushMatrix()") ++depth;
+    else if (c == "glPopMatrix()") --depth;
+    else if (pass == Shadow && depth > 0) ++shadowDraws;
+    else if (pass == Normal && depth > 0) ++butterflyDraws;
+    else ++strays;
+  }
+  const int groups = TheSwarm->Butterflies[0].GroupCount;
+  EXPECT_EQ(strays, 0);
+  EXPECT_EQ(shadowDraws, released * groups);
+  EXPECT_EQ(butterflyDraws, released * groups);
+}
+
+TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
+  RunSetupToEnd();
+  std::unique_ptr<Swarm> swarm = std::move(TheSwarm);  // the frame without butterflies
+  GlTraceClear();
+  DrawFrame();
+  TheSwarm = std::move(swarm);
   EXPECT_EQ(GlTraceFiltered({"gl"}),
             (Calls{"glColor4f(1, 1, 1, 1)", "glEnable(GL_TEXTURE_2D)",
                    // the backdrop in its own projection, without a picture here
@@ -78,11 +183,19 @@ TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
                    "glLightfv(GL_LIGHT0, GL_POSITION, 0, 0, 100, 1)",
                    "glGetFloatv(GL_PROJECTION_MATRIX)", "glGetFloatv(GL_MODELVIEW_MATRIX)",
                    "glEnable(GL_CULL_FACE)",
-                   // the shadow pass: shadows are on by default
+                   // the shadow pass (shadows are on by default): its state and
+                   // the projection from the light onto the backdrop plane
+                   "glPushMatrix()", "glShadeModel(GL_FLAT)", "glDisable(GL_LIGHTING)",
+                   "glDepthMask(GL_FALSE)", "glDisable(GL_TEXTURE_2D)", "glColor4f(0, 0, 0, 1)",
+                   "glMultMatrixd(100, 0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, -4050, 100)",
                    "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)", "glEnable(GL_BLEND)",
                    "glPushMatrix()", "glPopMatrix()", "glDisable(GL_BLEND)",
-                   "glColor4f(1, 1, 1, 1)", "glPushMatrix()", "glPopMatrix()",
-                   "glDisable(GL_CULL_FACE)"}));
+                   "glEnable(GL_TEXTURE_2D)", "glColor4f(1, 1, 1, 1)", "glDepthMask(GL_TRUE)",
+                   "glEnable(GL_LIGHTING)", "glShadeModel(GL_SMOOTH)", "glPopMatrix()",
+                   // the normal pass, wing outlines from the textures' alpha
+                   "glColor4f(1, 1, 1, 1)", "glAlphaFunc(GL_GREATER, 0.5)",
+                   "glEnable(GL_ALPHA_TEST)", "glPushMatrix()", "glPopMatrix()",
+                   "glDisable(GL_ALPHA_TEST)", "glDisable(GL_CULL_FACE)"}));
 }
 
 TEST_F(FrameTest, NoBlendingWithoutShadows) {
@@ -118,9 +231,12 @@ TEST_F(FrameTest, TeardownSwitchesTheFixedStateOff) {
   RunSetupToEnd();
   GlTraceClear();
   ::TearDown();
+  // The backdrop's texture, then the swarm's one species with its one
+  // texture, then the fixed state.
   EXPECT_EQ(GlTraceFiltered({"glDisable", "glDeleteTextures"}),
-            (Calls{"glDeleteTextures(1)", "glDisable(GL_LIGHTING)", "glDisable(GL_LIGHT0)", "glDisable(GL_CULL_FACE)",
-                   "glDisable(GL_NORMALIZE)"}));
+            (Calls{"glDeleteTextures(1)", "glDeleteTextures(1)", "glDisable(GL_LIGHTING)",
+                   "glDisable(GL_LIGHT0)", "glDisable(GL_CULL_FACE)", "glDisable(GL_NORMALIZE)"}));
+  EXPECT_EQ(TheSwarm, nullptr);
   // After teardown set-up stays done and a frame still draws.
   EXPECT_TRUE(RunSetupStage());
   GlTraceClear();

@@ -54,10 +54,14 @@ TEST_F(FrameSettingsTest, StageZeroLoadsTheSettingsAndTheShadowPassFollowsWantSh
                    // the backdrop
                    "glDisable(GL_DEPTH_TEST)", "glDisable(GL_LIGHTING)", "glColor4f(1, 1, 1, 1)",
                    "glColor4f(1, 1, 1, 1)", "glEnable(GL_CULL_FACE)",
+                   // the shadow pass
+                   "glPushMatrix()", "glDisable(GL_LIGHTING)", "glDisable(GL_TEXTURE_2D)",
+                   "glColor4f(0, 0, 0, 1)",
                    "glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)", "glEnable(GL_BLEND)",
                    "glPushMatrix()", "glPopMatrix()", "glDisable(GL_BLEND)",
+                   "glColor4f(1, 1, 1, 1)", "glPopMatrix()",
                    "glColor4f(1, 1, 1, 1)", "glPushMatrix()", "glPopMatrix()",
-                   "glDisable(GL_CULL_FACE)"}));
+                   "glDisable(GL_ALPHA_TEST)", "glDisable(GL_CULL_FACE)"}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ const char* EnumName(GLenum e) {
 #define NAME(x) \
   case x:       \
     return #x;
+    NAME(GL_FLOAT) NAME(GL_UNSIGNED_SHORT) NAME(GL_GREATER)  // butterfly meshes
     NAME(GL_TEXTURE_2D) NAME(GL_LIGHTING) NAME(GL_LIGHT0) NAME(GL_CULL_FACE)
     NAME(GL_BLEND) NAME(GL_DEPTH_TEST) NAME(GL_NORMALIZE) NAME(GL_BACK) NAME(GL_FRONT)
     NAME(GL_PROJECTION) NAME(GL_MODELVIEW) NAME(GL_AMBIENT) NAME(GL_DIFFUSE)
@@ -43,6 +44,12 @@ std::string Enum(GLenum e) {
   char hex[16];
   snprintf(hex, sizeof hex, "0x%04x", e);
   return hex;
+}
+
+std::string Pointer(const void* p) {
+  char text[32];
+  snprintf(text, sizeof text, "%p", p);
+  return text;
 }
 
 // Calls made from inside a traced GLU function are GLU's business, not the module's.
@@ -175,14 +182,63 @@ TRACED void glDepthMask(GLboolean flag) {
   FORWARD(glDepthMask, void (*)(GLboolean), flag);
 }
 TRACED void glMultMatrixd(const GLdouble* m) {
-  Record("glMultMatrixd()");
+  std::string text = "glMultMatrixd(";
+  for (int i = 0; i < 16; ++i) {
+    char number[32];
+    snprintf(number, sizeof number, i ? ", %g" : "%g", m[i]);
+    text += number;
+  }
+  Record(text + ")");
   FORWARD(glMultMatrixd, void (*)(const GLdouble*), m);
 }
 TRACED void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-  Record("glDrawElements(" + Enum(mode) + ", " + std::to_string(count) + ")");
+  Record("glDrawElements(" + Enum(mode) + ", " + std::to_string(count) + ", " + Enum(type) +
+         ", " + Pointer(indices) + ")");
   FORWARD(glDrawElements, void (*)(GLenum, GLsizei, GLenum, const void*), mode, count, type,
           indices);
 }
+// ---- Butterfly meshes: client arrays, placement, shading ------------------
+TRACED void glEnableClientState(GLenum array) {
+  Record("glEnableClientState(" + Enum(array) + ")");
+  FORWARD(glEnableClientState, void (*)(GLenum), array);
+}
+TRACED void glDisableClientState(GLenum array) {
+  Record("glDisableClientState(" + Enum(array) + ")");
+  FORWARD(glDisableClientState, void (*)(GLenum), array);
+}
+TRACED void glVertexPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  Record("glVertexPointer(" + std::to_string(size) + ", " + Enum(type) + ", " +
+         std::to_string(stride) + ", " + Pointer(p) + ")");
+  FORWARD(glVertexPointer, void (*)(GLint, GLenum, GLsizei, const void*), size, type, stride, p);
+}
+TRACED void glNormalPointer(GLenum type, GLsizei stride, const void* p) {
+  Record("glNormalPointer(" + Enum(type) + ", " + std::to_string(stride) + ", " + Pointer(p) +
+         ")");
+  FORWARD(glNormalPointer, void (*)(GLenum, GLsizei, const void*), type, stride, p);
+}
+TRACED void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const void* p) {
+  Record("glTexCoordPointer(" + std::to_string(size) + ", " + Enum(type) + ", " +
+         std::to_string(stride) + ", " + Pointer(p) + ")");
+  FORWARD(glTexCoordPointer, void (*)(GLint, GLenum, GLsizei, const void*), size, type, stride,
+          p);
+}
+TRACED void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+  char text[96];
+  snprintf(text, sizeof text, "glTranslatef(%g, %g, %g)", x, y, z);
+  Record(text);
+  FORWARD(glTranslatef, void (*)(GLfloat, GLfloat, GLfloat), x, y, z);
+}
+TRACED void glShadeModel(GLenum mode) {
+  Record("glShadeModel(" + Enum(mode) + ")");
+  FORWARD(glShadeModel, void (*)(GLenum), mode);
+}
+TRACED void glAlphaFunc(GLenum func, GLclampf ref) {
+  char text[64];
+  snprintf(text, sizeof text, "glAlphaFunc(%s, %g)", Enum(func).c_str(), ref);
+  Record(text);
+  FORWARD(glAlphaFunc, void (*)(GLenum, GLclampf), func, ref);
+}
+
 TRACED void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
   char text[128];
   snprintf(text, sizeof text, "gluPerspective(%g, %.6g, %g, %g)", fovy, aspect, zNear, zFar);

@@ -4,3 +4,4 @@
 int RunInfo(int argc, char** argv);
 int RunPack(int argc, char** argv);
 int RunUnpack(int argc, char** argv);
+int RunPreview(int argc, char** argv);

@@ -1,4 +1,4 @@
-// bfly: inspect, unpack and pack butterfly data files (".bfly").
+// bfly: inspect, unpack, pack and preview butterfly data files (".bfly").
 #include <cstdio>
 #include <cstring>
 
@@ -17,7 +17,10 @@ void Usage(std::FILE* out) {
       "      (N the entry number) and prints the pack command that rebuilds FILE\n"
       "  bfly pack -o OUT.bfly --name NAME --scale N --model M.ms3d\n"
       "           [--alpha-map A.tga] --texture T.tga[:MODE] ...\n"
-      "      MODE: opaque (0, the default), colour-key (1) or brightness (2)\n",
+      "      MODE: opaque (0, the default), colour-key (1) or brightness (2)\n"
+      "  bfly preview FILE --out SHEET.png [--cell PIXELS]\n"
+      "      draws the species with the module's own code at wing angles 0, 45,\n"
+      "      90 and 140 degrees, from above (top row) and the side (bottom row)\n",
       out);
 }
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "info") == 0) return RunInfo(argc - 2, argv + 2);
   if (std::strcmp(command, "pack") == 0) return RunPack(argc - 2, argv + 2);
   if (std::strcmp(command, "unpack") == 0) return RunUnpack(argc - 2, argv + 2);
+  if (std::strcmp(command, "preview") == 0) return RunPreview(argc - 2, argv + 2);
   if (std::strcmp(command, "help") == 0 || std::strcmp(command, "--help") == 0) {
     Usage(stdout);
     return 0;

@@ -1,0 +1,66 @@
+// The swarm: the species catalogue (one slot per valid data file of the data
+// folder) and the live butterflies. It chooses each butterfly's species,
+// loads a species when a butterfly first needs it, releases waiting
+// butterflies into the scene from outside the view, moves every released one
+// each frame and draws them.
+#ifndef GOSSAMIRE_BUTTERFLIES_SWARM_H
+#define GOSSAMIRE_BUTTERFLIES_SWARM_H
+
+#include <cstdint>
+#include <memory>
+
+#include "bfly/species.h"
+#include "butterflies/butterfly.h"
+
+struct SettingsRecord;
+
+constexpr std::size_t SwarmPathSize = 260;
+
+// What Init takes from the settings.
+struct SwarmOptions {
+  int32_t MixBFly = 0;       // 1: one chosen species; anything else: a random mix
+  int32_t MaxBFly = 0;       // number of butterflies
+  int32_t BFlySize = 70;     // percent
+  const char* BFlyPath = "";      // data folder, ending with the separator
+  const char* SelectedBFly = "";  // file name of the chosen species
+};
+
+struct Swarm {
+  std::unique_ptr<Butterfly[]> Butterflies;
+  int32_t ButterflyCount = 0;
+  std::unique_ptr<SpeciesSlot[]> Slots;
+  int32_t SpeciesCount = 0;
+  int32_t SelectedIndex = 0;
+  char DataFolder[SwarmPathSize] = {};
+  char SelectedFile[SwarmPathSize] = {};
+  int32_t MixMode = 0;
+  float SizeFactor = 1.0f;
+
+  Swarm() = default;
+  Swarm(const Swarm&) = delete;
+  Swarm& operator=(const Swarm&) = delete;
+  ~Swarm();
+
+  // Takes the options, scans the catalogue and makes the butterflies, all
+  // waiting Inactive. False (with the reason shown) when there is no data or
+  // no memory; the swarm then holds no butterflies.
+  bool Init(const SettingsRecord& settings);
+  bool Init(const SwarmOptions& options);
+  // Fills Slots from DataFolder: names and display names of the valid files.
+  bool ScanCatalogue();
+  // SelectedIndex from SelectedFile (exact match; slot 0 and its name when
+  // none matches); a negative mix mode becomes 0.
+  void SelectSpecies(int32_t& mixMode);
+  // One frame: waiting butterflies come in with a chance of one in twenty
+  // from outside the view; the others fly.
+  void Update(float speedFactor, float timeStep);
+  // Draws every released butterfly, as a shadow or as itself.
+  void Draw(bool shadowPass) const;
+  void ReleaseButterflies();
+  void ReleaseCatalogue();
+};
+
+// Files matching folder + pattern that open as valid data files.
+int32_t CountValidFiles(const char* folder, const char* pattern);
+
+#endif

@@ -1,0 +1,11 @@
+// Kept apart from the rest of the swarm so that what only moves butterflies
+// (the tests of flight, the soak, the benchmarks) links without the renderer.
+#include "butterflies/swarm.h"
+#include "render/butterfly_draw.h"
+
+void Swarm::Draw(bool shadowPass) const {
+  for (int32_t i = 0; i < ButterflyCount; ++i) {
+    const Butterfly& b = Butterflies[i];
+    if (b.Made && b.State != Inactive) DrawButterfly(b, shadowPass);
+  }
+}

@@ -1,0 +1,33 @@
+// Drawing one live butterfly from its posed mesh with client vertex arrays,
+// either textured and lit (normal pass) or flat black under the shadow matrix
+// (shadow pass).
+#ifndef GOSSAMIRE_RENDER_BUTTERFLY_DRAW_H
+#define GOSSAMIRE_RENDER_BUTTERFLY_DRAW_H
+
+#include <cstdint>
+
+struct Butterfly;
+
+// Shadow transparency for a butterfly at height z: 0.5 at z = -40, fading to
+// nothing at z = -20. Computed in double precision, stored as float.
+float ShadowAlpha(float z);
+
+// Draws the whole butterfly at its Position, turned by its Orientation. The
+// caller has set the projection and the camera; for the normal pass 2D
+// texturing is on and the colour white, for the shadow pass the state of
+// BeginShadowPass is in force. In the shadow pass a butterfly too far above
+// the backdrop (alpha not above 0) touches no state at all.
+void DrawButterfly(const Butterfly& butterfly, bool shadowPass);
+
+// Around the normal pass: the wings take their outline from the textures'
+// alpha, so texels at most half covered are not drawn (alpha test, no
+// blending). End switches the test off again.
+void BeginButterflyPass();
+void EndButterflyPass();
+
+// Draws one group's triangles; an index outside the groups draws nothing. In
+// the normal pass binds the group's material texture and, for a material whose
+// mode asks for it, switches texture-coordinate generation on around the draw.
+void DrawMeshGroup(const Butterfly& butterfly, int32_t group, bool shadowPass);
+
+#endif

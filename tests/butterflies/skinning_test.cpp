@@ -1,0 +1,167 @@
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "butterflies/flight.h"
+#include "butterflies/live.h"
+#include "butterflies/skeleton.h"
+#include "butterflies/skinning.h"
+#include "platform/random.h"
+#include "tests/butterflies/test_species.h"
+
+namespace {
+
+class SkinningTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scene_ = new GlScene;
+    folder_ = new TempFolder;
+    slot_ = new SpeciesSlot;
+    ASSERT_TRUE(LoadSpeciesFile(*folder_, "winged.bfly", SpeciesBytes(WingedModel()), *slot_));
+  }
+  static void TearDownTestSuite() {
+    ReleaseSpecies(*slot_);
+    delete slot_;
+    delete folder_;
+    delete scene_;
+  }
+  void SetUp() override { ASSERT_TRUE(InitFromSpecies(b_, species())); }
+  void TearDown() override { ReleaseArrays(b_); }
+  static const Species& species() { return *slot_->Species; }
+
+  static GlScene* scene_;
+  static TempFolder* folder_;
+  static SpeciesSlot* slot_;
+  Butterfly b_;
+};
+GlScene* SkinningTest::scene_ = nullptr;
+TempFolder* SkinningTest::folder_ = nullptr;
+SpeciesSlot* SkinningTest::slot_ = nullptr;
+
+void ExpectNear(Vec3 a, Vec3 b, float tolerance) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+  EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+void ExpectMatrixNear(const Matrix4& a, const Matrix4& b, double tolerance) {
+  for (int k = 0; k < 16; ++k) EXPECT_NEAR(a.m[k], b.m[k], tolerance) << "element " << k;
+}
+
+void ExpectSameVertices(const Butterfly& a, const Butterfly& b, float tolerance) {
+  ASSERT_EQ(a.VertexCount, b.VertexCount);
+  for (uint32_t i = 0; i < a.VertexCount; ++i) {
+    SCOPED_TRACE(i);
+    ExpectNear(a.Vertices[i].Position, b.Vertices[i].Position, tolerance);
+    ExpectNear(a.Vertices[i].Normal, b.Vertices[i].Normal, tolerance);
+  }
+}
+
+// A second butterfly with the first one's vertices and poses.
+void CopyPose(const Butterfly& from, Butterfly& to) {
+  for (uint32_t i = 0; i < from.VertexCount; ++i) to.Vertices[i] = from.Vertices[i];
+  for (int32_t j = 0; j < from.Skeleton->JointCount; ++j) to.Poses[j] = from.Poses[j];
+}
+
+TEST_F(SkinningTest, FreshButterflyIsTheTemplateInJointLocalForm) {
+  const Butterfly& t = *species().Template;
+  for (int32_t j = 0; j < b_.Skeleton->JointCount; ++j) {
+    ExpectMatrixNear(b_.Poses[j].World, Matrix4{}, 0.0);
+  }
+  UndoSkinning(b_);
+  ASSERT_EQ(b_.VertexCount, t.VertexCount);
+  for (uint32_t i = 0; i < t.VertexCount; ++i) {
+    EXPECT_EQ(0, std::memcmp(&b_.Vertices[i], &t.Vertices[i], sizeof(MeshVertex))) << i;
+  }
+}
+
+TEST_F(SkinningTest, RestPoseGivesBackTheModel) {
+  ComputeJointMatrices(b_);
+  const Skeleton& k = *b_.Skeleton;
+  ExpectMatrixNear(b_.Poses[0].World, k.Joints[0].RestLocal, 0.0);  // root: World = Local
+  for (int32_t j : {1, 2}) {
+    ExpectMatrixNear(b_.Poses[j].World, MatrixMultiply(k.Joints[0].RestLocal, k.Joints[j].RestLocal),
+                     1e-12);
+  }
+  ApplySkinning(b_);
+  const TestModel model = WingedModel();
+  for (uint32_t i = 0; i < b_.VertexCount; ++i) {
+    SCOPED_TRACE(i);
+    const MeshVertex& v = b_.Vertices[i];
+    bool found = false;
+    for (const TestVertex& w : model.Vertices) {
+      const Vec3 d = Vec3Sub(w.Position, v.Position);
+      found = found || (w.BoneId == v.Joint && Vec3LengthSquared(d) < 1e-10f);
+    }
+    EXPECT_TRUE(found) << v.Position.x << " " << v.Position.y << " " << v.Position.z;
+    const Vec3 normal = v.Joint == 1 || v.Joint == 2 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    ExpectNear(v.Normal, normal, 1e-6f);
+  }
+}
+
+TEST_F(SkinningTest, ApplyThenUndoReturnsTheVertices) {
+  ComputeJointMatrices(b_);
+  ApplySkinning(b_);  // posed: now something to carry back
+  b_.Poses[1].Animation = MatrixFromEulerDegrees(0, 0, 50);
+  b_.Poses[2].Animation = MatrixTranspose(b_.Poses[1].Animation);
+  ComputeJointMatrices(b_);
+  UndoSkinning(b_);  // undone with the new matrices: joint-local no more, still a test input
+  Butterfly before;
+  ASSERT_TRUE(InitFromSpecies(before, species()));
+  CopyPose(b_, before);
+  ApplySkinning(b_);
+  UndoSkinning(b_);
+  ExpectSameVertices(b_, before, 1e-5f);
+  ReleaseArrays(before);
+}
+
+TEST_F(SkinningTest, VertexOfNoJointNeverMoves) {
+  b_.Poses[0].Animation = MatrixFromEulerDegrees(10, 20, 30);
+  uint32_t loose = b_.VertexCount;
+  for (uint32_t i = 0; i < b_.VertexCount; ++i) {
+    if (b_.Vertices[i].Joint < 0) loose = i;
+  }
+  ASSERT_LT(loose, b_.VertexCount);
+  const MeshVertex before = b_.Vertices[loose];
+  for (int frame = 0; frame < 3; ++frame) {
+    UndoSkinning(b_);
+    ComputeJointMatrices(b_);
+    ApplySkinning(b_);
+  }
+  EXPECT_EQ(0, std::memcmp(&before, &b_.Vertices[loose], sizeof before));
+}
+
+TEST_F(SkinningTest, WingMatricesAreMirrorImages) {
+  b_.WingAngles = Vec3{0, 0, 30};
+  b_.WingMatrix = MatrixFromEulerDegrees(0, 0, 30);
+  PoseWings(b_);
+  ExpectMatrixNear(b_.Poses[species().LeftWingJoint].Animation, MatrixFromEulerDegrees(0, 0, 30), 0);
+  ExpectMatrixNear(b_.Poses[species().RightWingJoint].Animation,
+                   MatrixTranspose(MatrixFromEulerDegrees(0, 0, 30)), 0);
+  ExpectMatrixNear(b_.Poses[0].Animation, Matrix4{}, 0);
+}
+
+// The one-pass posing gives what the three operations give, frame after
+// frame, with the wings moving and the body still.
+TEST_F(SkinningTest, PoseMeshMatchesTheThreeOperations) {
+  Butterfly reference;
+  ASSERT_TRUE(InitFromSpecies(reference, species()));
+  for (int frame = 0; frame < 200; ++frame) {
+    SCOPED_TRACE(frame);
+    const float angle = static_cast<float>(70.0 + 70.0 * std::sin(frame * 0.3));
+    for (Butterfly* b : {&b_, &reference}) {
+      b->Poses[1].Animation = MatrixFromEulerDegrees(0, 0, angle);
+      b->Poses[2].Animation = MatrixTranspose(b->Poses[1].Animation);
+    }
+    PoseMesh(b_);
+    UndoSkinning(reference);
+    ComputeJointMatrices(reference);
+    ApplySkinning(reference);
+    for (int32_t j = 0; j < 3; ++j) ExpectMatrixNear(b_.Poses[j].World, reference.Poses[j].World, 0);
+    ExpectSameVertices(b_, reference, 1e-5f);
+  }
+  ReleaseArrays(reference);
+}
+
+}  // namespace

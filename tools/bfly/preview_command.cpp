@@ -1,0 +1,58 @@
+// bfly preview FILE --out SHEET.png [--cell PIXELS]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "commands.h"
+#include "hosts/png_output.h"
+#include "preview.h"
+
+namespace {
+
+constexpr int DefaultCell = 256;
+
+int PreviewUsage() {
+  std::fprintf(stderr,
+               "usage: bfly preview FILE --out SHEET.png [--cell PIXELS]\n"
+               "  preview  renders the species at wing angles 0, 45, 90 and 140 degrees,\n"
+               "           from above (top row) and from the side (bottom row)\n");
+  return 2;
+}
+
+}  // namespace
+
+int RunPreview(int argc, char** argv) {
+  std::string file, out;
+  int cell = DefaultCell;
+  for (int i = 0; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
+      out = argv[++i];
+    } else if (std::strcmp(argv[i], "--cell") == 0 && hasValue) {
+      char* end = nullptr;
+      const long value = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || value < 32 || value > 2048) {
+        std::fprintf(stderr, "bfly preview: --cell takes 32 to 2048 pixels\n");
+        return 2;
+      }
+      cell = static_cast<int>(value);
+    } else if (argv[i][0] != '-' && file.empty()) {
+      file = argv[i];
+    } else {
+      return PreviewUsage();
+    }
+  }
+  if (file.empty() || out.empty()) return PreviewUsage();
+  PreviewSheet sheet;
+  std::string error;
+  if (!RenderPreviewSheet(file, cell, &sheet, &error)) {
+    std::fprintf(stderr, "bfly preview: %s\n", error.c_str());
+    return 1;
+  }
+  if (!WriteFramePng(out, sheet.Width, sheet.Height, sheet.Rgba.data())) {
+    std::fprintf(stderr, "bfly preview: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
