@@ -107,13 +107,13 @@ Bytes Image(const TgaWriteImage& img, TgaCompression compression) {
 }
 
 Bytes Container(const std::string& name, bool alphaMap, std::vector<BflyWriteEntry> entries) {
-  BflyWriteSpec spec;
-  spec.Name = name;
-  spec.HasAlphaMap = alphaMap;
-  spec.Entries = std::move(entries);
+  BflyWriteSpec layout;
+  layout.Name = name;
+  layout.HasAlphaMap = alphaMap;
+  layout.Entries = std::move(entries);
   Bytes out;
   std::string error;
-  EncodeBflyFile(spec, &out, &error);
+  EncodeBflyFile(layout, &out, &error);
   return out;
 }
 

@@ -70,14 +70,14 @@ bool WriteGridSpecies(const std::string& folder, int gridSide) {
   TgaWriteImage image;
   image.Width = image.Height = 64;
   image.Pixels.assign(64 * 64 * 3, 180);
-  BflyWriteSpec spec;
-  spec.Name = "Grid";
-  spec.ModelScale = 130;
+  BflyWriteSpec layout;
+  layout.Name = "Grid";
+  layout.ModelScale = 130;
   std::string error;
   BflyWriteEntry model{kBflyKindModel, 0, {}};
   BflyWriteEntry texture{kBflyKindTexture, kBflyModeOpaque, {}};
   if (!EncodeMs3d(m, 4, &model.Data, &error)) return false;
   if (!EncodeTga(image, TgaCompression::Uncompressed, &texture.Data, &error)) return false;
-  spec.Entries = {model, texture};
-  return WriteBflyFile(folder + "grid.bfly", spec, &error);
+  layout.Entries = {model, texture};
+  return WriteBflyFile(folder + "grid.bfly", layout, &error);
 }

@@ -12,19 +12,19 @@ uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
 }
 
 TEST(BflyWriter, HeaderTableAndDataAreLaidOutAsTheReaderSeeksThem) {
-  BflyWriteSpec spec;
-  spec.Name = "Monarch";
-  spec.ModelScale = 150;
-  spec.HasAlphaMap = true;
-  spec.Flags = 0xA5;
-  spec.VersionMajor = 0;
-  spec.VersionMinor = 7;
-  spec.Entries = {{kBflyKindModel, 0, {1, 2, 3, 4, 5}},
+  BflyWriteSpec layout;
+  layout.Name = "Monarch";
+  layout.ModelScale = 150;
+  layout.HasAlphaMap = true;
+  layout.Flags = 0xA5;
+  layout.VersionMajor = 0;
+  layout.VersionMinor = 7;
+  layout.Entries = {{kBflyKindModel, 0, {1, 2, 3, 4, 5}},
                   {kBflyKindTexture, 0, {6, 7}},
                   {kBflyKindTexture, kBflyModeBrightness, {8, 9, 10}}};
   std::vector<uint8_t> b;
   std::string error;
-  ASSERT_TRUE(EncodeBflyFile(spec, &b, &error)) << error;
+  ASSERT_TRUE(EncodeBflyFile(layout, &b, &error)) << error;
 
   const size_t table = kBflyHeaderSize;
   const size_t data = table + 3 * kBflyEntrySize;
@@ -49,7 +49,7 @@ TEST(BflyWriter, HeaderTableAndDataAreLaidOutAsTheReaderSeeksThem) {
     EXPECT_EQ(U32At(b, e + 4), offsets[i]);
     EXPECT_EQ(U32At(b, e + 8), kinds[i]);
     EXPECT_EQ(U32At(b, e + 12), modes[i]);
-    EXPECT_EQ(b[offsets[i]], spec.Entries[i].Data[0]);
+    EXPECT_EQ(b[offsets[i]], layout.Entries[i].Data[0]);
   }
 }
 
@@ -61,11 +61,11 @@ TEST(BflyWriter, NameMustKeepItsTerminatingZero) {
                {std::string("a\0b", 3), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.size());
-    BflyWriteSpec spec;
-    spec.Name = c.name;
+    BflyWriteSpec layout;
+    layout.Name = c.name;
     std::vector<uint8_t> b;
     std::string error;
-    EXPECT_EQ(EncodeBflyFile(spec, &b, &error), c.ok);
+    EXPECT_EQ(EncodeBflyFile(layout, &b, &error), c.ok);
     if (c.ok) {
       EXPECT_EQ(b[39], 0);
       EXPECT_EQ(b.size(), kBflyHeaderSize);

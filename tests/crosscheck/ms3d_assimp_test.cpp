@@ -80,13 +80,13 @@ bool WrapModel(const std::vector<uint8_t>& model, const std::string& path) {
   texture.Width = 2;
   texture.Height = 2;
   texture.Pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-  BflyWriteSpec spec;
-  spec.Name = "Crosscheck";
-  spec.Entries.push_back({kBflyKindModel, 0, model});
-  spec.Entries.push_back({kBflyKindTexture, kBflyModeOpaque, {}});
+  BflyWriteSpec layout;
+  layout.Name = "Crosscheck";
+  layout.Entries.push_back({kBflyKindModel, 0, model});
+  layout.Entries.push_back({kBflyKindTexture, kBflyModeOpaque, {}});
   std::string error;
-  return EncodeTga(texture, TgaCompression::Uncompressed, &spec.Entries[1].Data, &error) &&
-         WriteBflyFile(path, spec, &error);
+  return EncodeTga(texture, TgaCompression::Uncompressed, &layout.Entries[1].Data, &error) &&
+         WriteBflyFile(path, layout, &error);
 }
 
 std::string FieldText(const char* field, std::size_t size) {

@@ -73,13 +73,13 @@ std::vector<uint8_t> ImageMagickPixels(const std::string& tga, bool oriented) {
 // with the image's own alpha (mode 0).
 bool DecodeOurs(const std::vector<uint8_t>& tga, const std::string& path,
                 std::vector<uint8_t>* rgba, TextureImage* image) {
-  BflyWriteSpec spec;
-  spec.Name = "Crosscheck";
-  spec.Entries.push_back({kBflyKindModel, 0, {0}});
-  spec.Entries.push_back({kBflyKindTexture, kBflyModeOpaque, tga});
+  BflyWriteSpec layout;
+  layout.Name = "Crosscheck";
+  layout.Entries.push_back({kBflyKindModel, 0, {0}});
+  layout.Entries.push_back({kBflyKindTexture, kBflyModeOpaque, tga});
   std::string error;
   BflyFile file;
-  if (!WriteBflyFile(path, spec, &error) || !file.Open(path.c_str()) || !file.SelectEntry(1)) {
+  if (!WriteBflyFile(path, layout, &error) || !file.Open(path.c_str()) || !file.SelectEntry(1)) {
     return false;
   }
   if (!ReadTga(*image, &file, 4096)) return false;

@@ -42,11 +42,11 @@ class DialogSpeciesTest : public StoreTest {
   }
 
   void WriteSpecies(const std::string& name, const std::string& displayName) {
-    BflyWriteSpec spec;
-    spec.Name = displayName;
-    spec.Entries = {{kBflyKindModel, 0, {1, 2, 3, 4}}, {kBflyKindTexture, 0, {5, 6}}};
+    BflyWriteSpec layout;
+    layout.Name = displayName;
+    layout.Entries = {{kBflyKindModel, 0, {1, 2, 3, 4}}, {kBflyKindTexture, 0, {5, 6}}};
     std::string error;
-    ASSERT_TRUE(WriteBflyFile((temp.Path() / name).string(), spec, &error)) << error;
+    ASSERT_TRUE(WriteBflyFile((temp.Path() / name).string(), layout, &error)) << error;
   }
 
   void Store(const std::string& folder, const std::string& selected) {

@@ -70,14 +70,14 @@ inline void AddSquare(Ms3dWriteModel& m, Vec3 centre, Vec3 u, Vec3 v, float half
 
 inline std::vector<uint8_t> EncodeSpecies(const Ms3dWriteModel& m) {
   std::string error;
-  BflyWriteSpec spec;
-  spec.Name = "Tiny";
-  spec.ModelScale = 130;  // unscaled at BFlySize 70
+  BflyWriteSpec layout;
+  layout.Name = "Tiny";
+  layout.ModelScale = 130;  // unscaled at BFlySize 70
   std::vector<uint8_t> model, texture, file;
   EXPECT_TRUE(EncodeMs3d(m, 4, &model, &error)) << error;
   EXPECT_TRUE(EncodeTga(DiscOnKey(), TgaCompression::Uncompressed, &texture, &error)) << error;
-  spec.Entries = {{kBflyKindModel, 0, model}, {kBflyKindTexture, kBflyModeColourKey, texture}};
-  EXPECT_TRUE(EncodeBflyFile(spec, &file, &error)) << error;
+  layout.Entries = {{kBflyKindModel, 0, model}, {kBflyKindTexture, kBflyModeColourKey, texture}};
+  EXPECT_TRUE(EncodeBflyFile(layout, &file, &error)) << error;
   return file;
 }
 

@@ -40,7 +40,7 @@ struct BflyWriteSpec {
 // Builds the whole file in memory. Fails (with a reason in *error) for a name
 // longer than 39 bytes or one holding a zero byte, or a file that would not fit
 // the 32-bit signed length the reader measures.
-bool EncodeBflyFile(const BflyWriteSpec& spec, std::vector<uint8_t>* out, std::string* error);
+bool EncodeBflyFile(const BflyWriteSpec& layout, std::vector<uint8_t>* out, std::string* error);
 
 // EncodeBflyFile, then writes the bytes to path (replacing the file).
-bool WriteBflyFile(const std::string& path, const BflyWriteSpec& spec, std::string* error);
+bool WriteBflyFile(const std::string& path, const BflyWriteSpec& layout, std::string* error);

@@ -34,10 +34,10 @@ uint32_t ModeOf(TexturePath path) {
 
 bool MakeSpecies(const SpeciesDef& def, const std::string& folder) {
   const WingFrame frame = MakeWingFrame(def);
-  BflyWriteSpec spec;
-  spec.Name = def.DisplayName;
-  spec.ModelScale = def.ModelScale;
-  spec.HasAlphaMap = def.Path == TexturePath::AlphaMap;
+  BflyWriteSpec layout;
+  layout.Name = def.DisplayName;
+  layout.ModelScale = def.ModelScale;
+  layout.HasAlphaMap = def.Path == TexturePath::AlphaMap;
 
   const Ms3dWriteModel ms3d = BuildButterflyModel(def, frame);
   if (!ModelIsFinite(ms3d)) {
@@ -51,20 +51,20 @@ bool MakeSpecies(const SpeciesDef& def, const std::string& folder) {
     std::fprintf(stderr, "make_species: %s: %s\n", def.FileName.c_str(), error.c_str());
     return false;
   }
-  spec.Entries.push_back(std::move(model));
+  layout.Entries.push_back(std::move(model));
 
   for (int v = 0; v < def.Variants; ++v) {
     const Picture pic = PaintSpeciesPicture(def, frame, v);
-    if (spec.HasAlphaMap && v == 0) {
+    if (layout.HasAlphaMap && v == 0) {
       BflyWriteEntry alpha{kBflyKindTexture, 0, {}};
       if (!Encode(AlphaMapImage(pic), def.Compression, &alpha.Data)) return false;
-      spec.Entries.push_back(std::move(alpha));
+      layout.Entries.push_back(std::move(alpha));
     }
     BflyWriteEntry tex{kBflyKindTexture, ModeOf(def.Path), {}};
     if (!Encode(TextureImage(def, pic), def.Compression, &tex.Data)) return false;
-    spec.Entries.push_back(std::move(tex));
+    layout.Entries.push_back(std::move(tex));
   }
-  if (!WriteBflyFile(folder + "/" + def.FileName, spec, &error)) {
+  if (!WriteBflyFile(folder + "/" + def.FileName, layout, &error)) {
     std::fprintf(stderr, "make_species: %s\n", error.c_str());
     return false;
   }
