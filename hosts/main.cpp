@@ -7,6 +7,7 @@
 #include "hosts/module_api.h"
 #include "hosts/offscreen_host.h"
 #include "hosts/options.h"
+#include "hosts/quit_request.h"
 #include "hosts/window_host.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   }
   printf("gossamire: %s\n", DescribeModule(api).c_str());
   fflush(stdout);
+  InstallInterruptHandler();
   if (options.Mode == HostMode::Window) return RunWindowHost(api, options);
   return RunOffscreenHost(api, options);
 }

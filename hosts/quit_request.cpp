@@ -1,6 +1,12 @@
 #include "hosts/quit_request.h"
 
+#include <signal.h>
+
 namespace {
+
+volatile sig_atomic_t Interrupted = 0;
+
+void OnInterrupt(int) { Interrupted = 1; }
 
 // Set on the host's one thread (the module calls in from within an export).
 bool Requested = false;
@@ -15,6 +21,14 @@ extern "C" void GossamireHostPostQuit(int32_t exitCode) {
   ExitCode = exitCode;
 }
 
-bool QuitRequested() { return Requested; }
+void InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool QuitRequested() { return Requested || Interrupted; }
 
 int32_t QuitExitCode() { return ExitCode; }

@@ -8,6 +8,10 @@
 
 extern "C" __attribute__((visibility("default"))) void GossamireHostPostQuit(int32_t exitCode);
 
+// Ctrl+C and SIGTERM end the run the same way, with exit code 0, so the
+// module still gets EndStuff and the summary is still printed.
+void InstallInterruptHandler();
+
 bool QuitRequested();
 int32_t QuitExitCode();
 

@@ -241,6 +241,46 @@ TEST(HostRun, SettingsRunsTheDialogOnly) {
   EXPECT_EQ(LinesStartingWith(r.Out, "fake: "), std::vector<std::string>{"fake: DisplayDialog 0 0 0"});
 }
 
+// Ctrl+C ends a run like a quit request: EndStuff, the summary, exit code 0.
+TEST(HostRun, InterruptEndsTheRunCleanly) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    unsetenv("DISPLAY");
+    execl(Host.c_str(), Host.c_str(), "--module", FakeModule.c_str(), "--offscreen", "--size",
+          "16x16", "--frames", "100000000", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* stream = fdopen(out[0], "r");
+  ASSERT_NE(stream, nullptr);
+  std::string text;
+  char line[512];
+  bool interrupted = false;
+  while (fgets(line, sizeof line, stream)) {
+    text += line;
+    if (!interrupted && std::string(line).rfind("fake: DrawStuff", 0) == 0) {
+      kill(child, SIGINT);
+      interrupted = true;
+    }
+  }
+  fclose(stream);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(interrupted) << text;
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<std::string> calls = LinesStartingWith(text, "fake: ");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "fake: EndStuff context current");
+  EXPECT_GT(SummaryFrames(text), 0);
+}
+
 // Window mode against an Xvfb server of its own on a free display.
 class HostWindow : public ::testing::Test {
  protected:
