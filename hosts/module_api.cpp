@@ -23,8 +23,12 @@ std::string DefaultModulePath() {
   ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (length <= 0) return "./libgossamire.so";
   std::string exe(buffer.data(), static_cast<size_t>(length));
-  size_t slash = exe.rfind('/');
-  return exe.substr(0, slash + 1) + "libgossamire.so";
+  const std::string folder = exe.substr(0, exe.rfind('/') + 1);
+  // Beside the host in the build tree; in lib/ beside bin/ once installed.
+  const std::string beside = folder + "libgossamire.so";
+  const std::string installed = folder + "../lib/libgossamire.so";
+  if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
+  return beside;
 }
 
 bool LoadModuleApi(const std::string& path, ModuleApi* api, std::string* error) {
