@@ -1,5 +1,8 @@
 #include "tests/species/shipped_species.h"
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "bfly/tga.h"
@@ -61,4 +64,17 @@ int JointIndex(const Ms3dModel& m, const char* name) {
     if (std::strcmp(m.Joints[i].Name, name) == 0) return i;
   }
   return -1;
+}
+
+std::vector<std::string> SpeciesFiles() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(SPECIES_DIR)) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() > 5 && n.compare(n.size() - 5, 5, ".bfly") == 0) names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }

@@ -29,5 +29,8 @@ struct ShippedSpecies {
 
 void LoadShippedSpecies(const std::string& folder, const std::string& file_name, ShippedSpecies* out);
 
+// The .bfly files of the build's data folder, sorted by name.
+std::vector<std::string> SpeciesFiles();
+
 // Joint index by exact name, -1 when missing.
 int JointIndex(const Ms3dModel& model, const char* name);

@@ -2,30 +2,16 @@
 // headless GL context, without a message, and releases cleanly.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "bfly/species.h"
 #include "hosts/headless_gl.h"
 #include "tests/bfly/message_capture.h"
+#include "tests/species/shipped_species.h"
 
 namespace {
-
-std::vector<std::string> SpeciesFiles() {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(SPECIES_DIR)) {
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n.size() > 5 && n.compare(n.size() - 5, 5, ".bfly") == 0) names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(ShippedSpeciesLoad, EveryFileBuildsASpeciesWithBothWingJoints) {
   HeadlessGl gl;
