@@ -2,6 +2,7 @@
 // through a real headless context.
 #include <gtest/gtest.h>
 
+#include "butterflies/live.h"
 #include "butterflies/swarm.h"
 #include "hosts/headless_gl.h"
 #include "module/engine_info.h"
@@ -128,10 +129,12 @@ TEST_F(FrameTest, SwarmDrawsInBothPasses) {
   ASSERT_NE(TheSwarm, nullptr);
   RecordTimeStep(1.0 / 60);
   for (int frame = 0; frame < 100; ++frame) DrawFrame();
+  // Release the rest too, so the traced frame releases none of its own.
   int released = 0;
   for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
     Butterfly& b = TheSwarm->Butterflies[i];
-    if (b.State == Inactive) continue;
+    if (!b.Made) continue;
+    if (b.State == Inactive) SetState(b, Flying);
     ++released;
     b.Position = Vec3{0.0f, 0.0f, -39.0f};  // just in front of the backdrop: a dark shadow
   }
