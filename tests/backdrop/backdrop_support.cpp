@@ -168,41 +168,13 @@ bool WritePicture(const std::string& path, FileFormat format, const std::vector<
 }
 
 PrivateXServer::PrivateXServer(int width, int height, int depth) {
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  char screen[64];
-  snprintf(screen, sizeof screen, "%dx%dx%d", width, height, depth);
-  char fd[16];
-  snprintf(fd, sizeof fd, "%d", fds[1]);
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(fds[0]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  if (pid_ < 0) {
-    close(fds[0]);
-    return;
-  }
-  // Xvfb writes its display number once it accepts connections.
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return;
-  display_ = ":" + number;
-  setenv("DISPLAY", display_.c_str(), 1);
+  const std::string screen =
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+  server_ = std::make_unique<Xvfb>(screen.c_str());
+  if (Running()) setenv("DISPLAY", Display().c_str(), 1);
 }
 
-PrivateXServer::~PrivateXServer() {
-  unsetenv("DISPLAY");
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-}
+PrivateXServer::~PrivateXServer() { unsetenv("DISPLAY"); }
 
 bool PaintRootQuadrants() {
   ::Display* display = XOpenDisplay(nullptr);

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/xvfb.h"
 
 // A fresh folder removed with its contents at the end.
 class TempFolder {
@@ -56,12 +59,11 @@ class PrivateXServer {
   ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
-  bool Running() const { return !display_.empty(); }
-  const std::string& Display() const { return display_; }
+  bool Running() const { return !server_->Display().empty(); }
+  const std::string& Display() const { return server_->Display(); }
 
  private:
-  pid_t pid_ = -1;
-  std::string display_;
+  std::unique_ptr<Xvfb> server_;
 };
 
 // Makes the quadrant pattern the root window's background, so that every

@@ -15,7 +15,7 @@
 
 #include "bflywrite/bfly_writer.h"
 #include "tests/dialog/gtk_driver.h"
-#include "tests/dialog/xvfb.h"
+#include "tests/support/xvfb.h"
 #include "tests/settings/store_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "module/fatal.h"
 #include "platform/platform.h"
 #include "tests/dialog/gtk_driver.h"
-#include "tests/dialog/xvfb.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 int QuitRequests = 0;

@@ -18,6 +18,7 @@
 
 #include "tests/butterflies/species_bytes.h"
 #include "tests/hosts/run_process.h"
+#include "tests/support/xvfb.h"
 
 namespace {
 
@@ -285,41 +286,22 @@ TEST(HostRun, InterruptEndsTheRunCleanly) {
 class HostWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    Server = fork();
-    if (Server == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) Display = ":" + number;
+    if (access("/usr/bin/Xvfb", X_OK) == 0) Server = new Xvfb("640x480x24");
   }
   static void TearDownTestSuite() {
-    if (Server > 0) {
-      kill(Server, SIGTERM);
-      waitpid(Server, nullptr, 0);
-      Server = -1;
-    }
+    delete Server;
+    Server = nullptr;
   }
   void SetUp() override {
     if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_FALSE(Display.empty()) << "Xvfb did not start";
+    ASSERT_FALSE(Server->Display().empty()) << "Xvfb did not start";
+    Display = Server->Display();
   }
-  static pid_t Server;
-  static std::string Display;
+  static Xvfb* Server;
+  std::string Display;
 };
 
-pid_t HostWindow::Server = -1;
-std::string HostWindow::Display;
+Xvfb* HostWindow::Server = nullptr;
 
 TEST_F(HostWindow, RunsTheRealModuleForFiveFrames) {
   TempDir dir;

@@ -73,7 +73,7 @@ bool EncodeTga(const TgaWriteImage& image, TgaCompression compression, std::vect
   PutU8(out, 0);  // no identification field
   PutU8(out, 0);  // no colour map
   PutU8(out, compression == TgaCompression::RunLength ? 10 : 2);
-  for (int i = 0; i < 5; ++i) PutU8(out, 0);  // colour map specification
+  for (int i = 0; i < 5; ++i) PutU8(out, 0);  // no colour map: first entry, length, entry size
   PutU16(out, 0);                             // x origin
   PutU16(out, 0);                             // y origin
   PutU16(out, static_cast<uint16_t>(image.Width));

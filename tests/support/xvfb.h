@@ -1,7 +1,7 @@
 // An X server of the test's own: Xvfb on the first free display number,
 // which it reports through -displayfd; stopped when the object goes.
-#ifndef GOSSAMIRE_TESTS_DIALOG_XVFB_H
-#define GOSSAMIRE_TESTS_DIALOG_XVFB_H
+#ifndef GOSSAMIRE_TESTS_SUPPORT_XVFB_H
+#define GOSSAMIRE_TESTS_SUPPORT_XVFB_H
 
 #include <fcntl.h>
 #include <signal.h>
