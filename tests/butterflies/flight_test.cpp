@@ -13,20 +13,8 @@
 
 namespace {
 
-class FlightTest : public ::testing::Test {
+class FlightTest : public WingedSpeciesTest {
  protected:
-  static void SetUpTestSuite() {
-    scene_ = new GlScene;
-    folder_ = new TempFolder;
-    slot_ = new SpeciesSlot;
-    ASSERT_TRUE(LoadSpeciesFile(*folder_, "winged.bfly", SpeciesBytes(WingedModel()), *slot_));
-  }
-  static void TearDownTestSuite() {
-    ReleaseSpecies(*slot_);
-    delete slot_;
-    delete folder_;
-    delete scene_;
-  }
   void SetUp() override {
     RandomSeed(99);
     ASSERT_TRUE(InitFromSpecies(b_, *slot_->Species));
@@ -54,14 +42,8 @@ class FlightTest : public ::testing::Test {
   }
   static float Extent() { return slot_->Species->Extent; }
 
-  static GlScene* scene_;
-  static TempFolder* folder_;
-  static SpeciesSlot* slot_;
   Butterfly b_;
 };
-GlScene* FlightTest::scene_ = nullptr;
-TempFolder* FlightTest::folder_ = nullptr;
-SpeciesSlot* FlightTest::slot_ = nullptr;
 
 bool IsWhole(float v) { return v == std::floor(v); }
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -12,32 +12,13 @@
 
 namespace {
 
-class SkinningTest : public ::testing::Test {
+class SkinningTest : public WingedSpeciesTest {
  protected:
-  static void SetUpTestSuite() {
-    scene_ = new GlScene;
-    folder_ = new TempFolder;
-    slot_ = new SpeciesSlot;
-    ASSERT_TRUE(LoadSpeciesFile(*folder_, "winged.bfly", SpeciesBytes(WingedModel()), *slot_));
-  }
-  static void TearDownTestSuite() {
-    ReleaseSpecies(*slot_);
-    delete slot_;
-    delete folder_;
-    delete scene_;
-  }
   void SetUp() override { ASSERT_TRUE(InitFromSpecies(b_, species())); }
   void TearDown() override { ReleaseArrays(b_); }
-  static const Species& species() { return *slot_->Species; }
 
-  static GlScene* scene_;
-  static TempFolder* folder_;
-  static SpeciesSlot* slot_;
   Butterfly b_;
 };
-GlScene* SkinningTest::scene_ = nullptr;
-TempFolder* SkinningTest::folder_ = nullptr;
-SpeciesSlot* SkinningTest::slot_ = nullptr;
 
 void ExpectNear(Vec3 a, Vec3 b, float tolerance) {
   EXPECT_NEAR(a.x, b.x, tolerance);

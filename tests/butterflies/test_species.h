@@ -47,4 +47,29 @@ inline bool LoadSpeciesFile(const TempFolder& folder, const std::string& name, c
   return LoadSpecies(slot, folder.Folder().c_str(), sizeFactor);
 }
 
+// A suite sharing one GL scene and the winged species, loaded once.
+class WingedSpeciesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scene_ = new GlScene;
+    folder_ = new TempFolder;
+    slot_ = new SpeciesSlot;
+    ASSERT_TRUE(LoadSpeciesFile(*folder_, "winged.bfly", SpeciesBytes(WingedModel()), *slot_));
+  }
+  static void TearDownTestSuite() {
+    ReleaseSpecies(*slot_);
+    delete slot_;
+    delete folder_;
+    delete scene_;
+    slot_ = nullptr;
+    folder_ = nullptr;
+    scene_ = nullptr;
+  }
+  static const Species& species() { return *slot_->Species; }
+
+  static inline GlScene* scene_ = nullptr;
+  static inline TempFolder* folder_ = nullptr;
+  static inline SpeciesSlot* slot_ = nullptr;
+};
+
 #endif
