@@ -1,25 +1,6 @@
-# Cross-compiles for 32-bit Windows with Debian's mingw-w64 toolchain
+# Cross-compiles for 32-bit (x86) Windows with Debian's mingw-w64 toolchain
 # (packages g++-mingw-w64-i686, mingw-w64-i686-dev, binutils-mingw-w64-i686).
 #   cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(MINGW_TRIPLET i686-w64-mingw32)
-
-# The win32-threads flavour needs no winpthread DLL next to the module; the
-# unsuffixed names follow the system's alternatives and are the fallback.
-find_program(MINGW_GCC NAMES ${MINGW_TRIPLET}-gcc-win32 ${MINGW_TRIPLET}-gcc REQUIRED)
-find_program(MINGW_GXX NAMES ${MINGW_TRIPLET}-g++-win32 ${MINGW_TRIPLET}-g++ REQUIRED)
-find_program(MINGW_WINDRES NAMES ${MINGW_TRIPLET}-windres REQUIRED)
-
-set(CMAKE_C_COMPILER ${MINGW_GCC})
-set(CMAKE_CXX_COMPILER ${MINGW_GXX})
-set(CMAKE_RC_COMPILER ${MINGW_WINDRES})
-
-# Libraries and headers come from the target's sysroot only; programs
-# (generators, scripts) from the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a built module exports exactly the thirteen plain entry points
 # and nothing else.
-#   check_exports.sh dll <gossamire.dll> <objdump>  the cross-built Win32 module
+#   check_exports.sh dll <gossamire.dll> <objdump>  a cross-built Windows module
 #   check_exports.sh so <libgossamire.so> <nm>      the Linux shared library
 set -uo pipefail
 
@@ -38,7 +38,7 @@ compare() {
 
 check_dll() {
   local dll=$1 objdump=$2
-  command -v "$objdump" >/dev/null || fail "$objdump not found (install binutils-mingw-w64-i686)"
+  command -v "$objdump" >/dev/null || fail "$objdump not found (./scripts/deps installs it)"
   [ -f "$dll" ] || fail "$dll was not built: run ./scripts/build --win32"
 
   local dump
@@ -48,7 +48,7 @@ check_dll() {
   names=$(echo "$dump" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
           sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\][[:space:]]*//p' | LC_ALL=C sort)
   [ -n "$names" ] || fail "$dll has no export name table"
-  compare "gossamire.dll" "$names"
+  compare "$dll" "$names"
   # Every exported address must carry one of those names: no ordinal-only extras.
   local addresses
   addresses=$(echo "$dump" | sed -n '/^Number in:/,/^Table Addresses/p' |

@@ -1,7 +1,8 @@
 // A minimal Win32 host, run under Wine: loads gossamire.dll, finds all
 // thirteen exports by name and calls those that need no GL context, checking
-// their results and that each returns with the stack as the caller left it
-// (cdecl: the caller removes the arguments).
+// their results and, on x86, that each returns with the stack as the caller
+// left it (cdecl: the caller removes the arguments; x64 has one calling
+// convention, so there is nothing to check there).
 //   load_probe.exe <path of gossamire.dll>
 #include <windows.h>
 
@@ -20,6 +21,7 @@ void Check(bool ok, const char* what) {
 
 using AnyFunction = void (*)();
 
+#if defined(__i386__)
 // Calls fn with nine zero 32-bit arguments as a cdecl caller would and returns
 // how far the stack pointer moved: 0 for a cdecl callee, 36 for one that pops
 // its own arguments.
@@ -56,6 +58,7 @@ int32_t StackDriftOfOneArgumentCall(AnyFunction fn, const void* argument) {
       : "esi", "eax", "ecx", "edx", "memory", "cc");
   return drift;
 }
+#endif
 
 template <typename T>
 T Export(HMODULE module, const char* name) {
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
           "UpdateStuff returns true for positive, zero and negative steps");
   }
 
+#if defined(__i386__)
   // The calling convention, on the widest and on a one-pointer export.
   if (auto setEngineInfo = Export<AnyFunction>(module, "SetEngineInfo"))
     Check(StackDriftOfNineArgumentCall(setEngineInfo) == 0,
@@ -132,6 +136,7 @@ int main(int argc, char** argv) {
     Check(StackDriftOfOneArgumentCall(setModuleFont, Font) == 0,
           "SetModuleFont leaves its argument to the caller (cdecl)");
   }
+#endif
 
   Check(FreeLibrary(module) != 0, "FreeLibrary unloads the module");
   std::printf("%d check(s) failed\n", Failures);
