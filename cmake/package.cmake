@@ -6,9 +6,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Gossamire maintainers <maintainers@gossamire.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D butterflies screensaver for XScreenSaver")
+# CPack puts the summary first; this is the long description under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "3D butterflies screensaver for XScreenSaver\n\
-Animated butterflies fly over a backdrop picture (a grab of the screen, the\n\
+  "Animated butterflies fly over a backdrop picture (a grab of the screen, the\n\
 desktop wallpaper or a random picture from a folder), settle on it, cast\n\
 shadows and take off again. The package holds the display mode for\n\
 XScreenSaver, its settings for xscreensaver-settings, the saver module, a\n\
@@ -25,5 +25,17 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver, xscreensaver-data")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
 set(CPACK_STRIP_FILES ON)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/gossamire)
+# What Debian asks of every package: the copyright, a compressed changelog,
+# and (for the module in lib/) the ldconfig trigger; lintian's overrides say
+# why the module has no soname.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog.Debian > ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog.Debian VERBATIM)
+add_custom_target(gossamire_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+        DESTINATION share/doc/gossamire)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION share/lintian/overrides RENAME gossamire)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/triggers)
 include(CPack)

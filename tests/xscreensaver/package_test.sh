@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack, checks it with lintian, installs it
-# with dpkg, runs the installed display mode from XScreenSaver by its bare
-# name (as XScreenSaver finds its own), purges it and checks that every file
+# (apt-get, which runs dpkg -i), runs the installed display mode from XScreenSaver by its bare
+# name (as XScreenSaver finds its own), purges it (dpkg --purge) and checks that every file
 # it brought is gone. It installs for real, so it runs only as root and only
 # on a machine without gossamire installed; the purge at the end (also on
 # failure) leaves the machine as it was.
@@ -22,9 +22,16 @@ fi
 work=$(mktemp -d /tmp/gossamire-deb-XXXXXX)
 chmod 755 "$work"
 installed=0
+# apt-get runs dpkg, waiting for another installation's lock (helpers that
+# share the machine install packages too) and resolving what the package
+# needs as on a clean machine.
+lock=(-o DPkg::Lock::Timeout=900)
+purge() { DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" purge -y -qq gossamire; }
 cleanup() {
-  if [ "$installed" = 1 ]; then dpkg --purge gossamire >/dev/null 2>&1 || true; fi
+  local status=$?
+  if [ "$installed" = 1 ]; then purge >/dev/null 2>&1 || true; fi
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
 
@@ -34,7 +41,7 @@ echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Package Version Depends Recommends
 
 # lintian: every error must be one the package explains (its overrides).
-lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
 echo "$lintian_out"
 if grep -q "^E:" <<<"$lintian_out"; then
   echo "lintian reports errors"
@@ -42,7 +49,8 @@ if grep -q "^E:" <<<"$lintian_out"; then
 fi
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^/usr$\|^$' >"$work/files"
-DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -qq --no-install-recommends "$deb" \
+  >/dev/null
 installed=1
 for f in /usr/libexec/xscreensaver/gossamire /usr/share/xscreensaver/config/gossamire.xml \
          /usr/bin/gossamire /usr/lib/libgossamire.so /usr/share/gossamire/BFlyData/GOT-F.bfly \
@@ -53,18 +61,26 @@ done
 cp "$checker" "$work/screenshot_check"
 "$here/xscreensaver_run.sh" "$work/screenshot_check" 1 gossamire --root
 
-dpkg --purge gossamire >/dev/null
+purge >/dev/null
 installed=0
 left=0
 while read -r f; do
   # Folders shared with other packages stay; everything of ours must go.
-  if [ -e "$f" ] && ! [ -d "$f" ]; then echo "left behind: $f"; left=1; fi
-  if [ -d "$f" ] && ! dpkg -S "$f" >/dev/null 2>&1 && [ -n "$(ls -A "$f")" ]; then
-    echo "left behind with contents: $f"; left=1
+  if [ -d "$f" ]; then
+    if ! dpkg -S "$f" >/dev/null 2>&1 && [ -n "$(ls -A "$f")" ]; then
+      echo "left behind with contents: $f"
+      left=1
+    fi
+  elif [ -e "$f" ] || [ -L "$f" ]; then
+    echo "left behind: $f"
+    left=1
   fi
 done <"$work/files"
 for d in /usr/share/gossamire /usr/share/doc/gossamire; do
-  [ -e "$d" ] && { echo "left behind: $d"; left=1; }
+  if [ -e "$d" ]; then
+    echo "left behind: $d"
+    left=1
+  fi
 done
-[ "$left" = 0 ] && echo "purge removed every file of the package"
+if [ "$left" = 0 ]; then echo "purge removed all $(wc -l <"$work/files") paths of the package"; fi
 exit $left

@@ -21,9 +21,11 @@ work=$(mktemp -d /tmp/gossamire-xss-XXXXXX)
 chmod 755 "$work"
 xvfb_pid="" daemon_pid=""
 cleanup() {
-  [ -n "$daemon_pid" ] && kill "$daemon_pid" 2>/dev/null && wait "$daemon_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  local status=$?
+  if [ -n "$daemon_pid" ]; then kill "$daemon_pid" 2>/dev/null; wait "$daemon_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
 
@@ -64,7 +66,11 @@ programs: GL: ${hack[*]} \n
 CONF
 chown -R 65534:65534 "$work/home"
 
-as_nobody xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
+# A session of its own: when it ends, the daemon signals its whole process
+# group, which would otherwise hold this script.
+setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
+  env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" DISPLAY="$display" \
+  xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
 daemon_pid=$!
 for _ in $(seq 100); do
   as_nobody xscreensaver-command -version >/dev/null 2>&1 && break
