@@ -18,7 +18,8 @@ const char Usage[] =
     "                    else on the root window\n"
     "  --window          draw on a window of its own (the default without\n"
     "                    XSCREENSAVER_WINDOW)\n"
-    "  --window-id ID    draw on the window ID (hexadecimal with 0x, or decimal)\n"
+    "  --window-id ID    draw on the window ID (hexadecimal with 0x, or decimal),\n"
+    "                    even with --root or --window\n"
     "  --size WxH        the size of a window of its own (1024x768)\n"
     "  --display NAME    the X display (default: DISPLAY)\n"
     "  --delay USECS     the least time from one frame to the next, in\n"
@@ -165,13 +166,15 @@ struct Parser {
     return true;
   }
 
+  // A window id wins over --root and --window: xscreensaver-settings runs
+  // the configured command ("gossamire --root") with --window-id added for
+  // its preview.
   bool Resolve(const char* xsWindowVariable) {
-    const int targets = (root ? 1 : 0) + (ownWindow ? 1 : 0) +
-                        (o.Target == HackTarget::GivenWindow ? 1 : 0);
-    if (targets > 1) return Fail("--root, --window and --window-id exclude each other");
+    if (o.Target == HackTarget::GivenWindow) root = ownWindow = false;
+    if (root && ownWindow) return Fail("--root and --window exclude each other");
     unsigned long given = 0;
     const bool haveVariable = ParseXWindowId(xsWindowVariable, &given);
-    if (root || (targets == 0 && haveVariable)) {
+    if (root || (o.Target != HackTarget::GivenWindow && !ownWindow && haveVariable)) {
       o.Target = haveVariable ? HackTarget::GivenWindow : HackTarget::Root;
       o.WindowId = given;
     }

@@ -59,6 +59,8 @@ TEST(XScreenSaverCommandLine, TargetFollowsRootWindowIdAndTheEnvironment) {
       {{"-window"}, "0x42", HackTarget::OwnWindow, 0},
       {{"--window-id", "0x2a"}, "0x42", HackTarget::GivenWindow, 0x2a},
       {{"-window-id", "99"}, nullptr, HackTarget::GivenWindow, 99},
+      {{"--root", "--window-id", "0x2a"}, "0x42", HackTarget::GivenWindow, 0x2a},
+      {{"--window", "--window-id", "0x2a"}, nullptr, HackTarget::GivenWindow, 0x2a},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.Args[0]) + " with " + (row.XsWindow ? row.XsWindow : "(unset)"));
@@ -101,6 +103,7 @@ TEST(XScreenSaverCommandLine, RefusesBadValuesWithAReason) {
       {"--speed", "9"},        {"--delay", "-5"},        {"--delay", "1e3"},
       {"--backdrop", "video"}, {"--species", "../x"},    {"--window-id", "0"},
       {"--window-id", "0xZZ"}, {"--root", "--window"},   {"--count"},
+      {"-window", "-root", "--window-id", "0x2a", "--window-id", "0"},
       {"--bogus"},             {"--fps=1"},              {"stray"},
       {"--size", "0x480"},     {"--folder", ""},         {"--window-id", "-3"},
   };
