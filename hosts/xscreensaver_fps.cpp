@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,8 @@ bool InitFpsOverlay(Display* display, FpsOverlay* o) {
   o->ListBase = glGenLists(Glyphs);
   if (o->ListBase) glXUseXFont(font->fid, 0, Glyphs, static_cast<int>(o->ListBase));
   o->LineHeight = font->ascent + font->descent;
+  o->CharWidth = font->max_bounds.width;
+
   XFreeFont(display, font);
   return o->ListBase != 0;
 }
@@ -58,11 +61,21 @@ void DrawFpsOverlay(FpsOverlay* o, int width, int height, double now, double cpu
   glDisable(GL_BLEND);
   glDisable(GL_FOG);
   glViewport(0, 0, width, height);
+  // White on a black box, legible over any backdrop.
+  const size_t longest = std::max(std::strlen(o->Text[0]), std::strlen(o->Text[1]));
+  glColor3f(0.0f, 0.0f, 0.0f);
+  glRecti(4, 4, 16 + static_cast<int>(longest) * o->CharWidth, 14 + 2 * o->LineHeight);
   glColor3f(1.0f, 1.0f, 1.0f);
-  glListBase(o->ListBase);
+  // Glyph by glyph at fixed steps: the font is fixed-width, and Mesa's
+  // blank glyph does not advance the raster position.
   for (int line = 0; line < 2; ++line) {
-    glRasterPos2i(10, 10 + (1 - line) * o->LineHeight);
-    glCallLists(static_cast<GLsizei>(std::strlen(o->Text[line])), GL_UNSIGNED_BYTE, o->Text[line]);
+    const int y = 10 + (1 - line) * o->LineHeight;
+    for (int i = 0; o->Text[line][i]; ++i) {
+      const unsigned char c = static_cast<unsigned char>(o->Text[line][i]);
+      if (c == ' ' || c >= Glyphs) continue;
+      glRasterPos2i(10 + i * o->CharWidth, y);
+      glCallList(o->ListBase + c);
+    }
   }
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);

@@ -9,6 +9,7 @@
 struct FpsOverlay {
   unsigned ListBase = 0;  // display lists of the font's glyphs; 0: no font
   int LineHeight = 0;
+  int CharWidth = 0;
   double PeriodStart = 0.0;
   int PeriodFrames = 0;
   double PeriodCpuMs = 0.0;
