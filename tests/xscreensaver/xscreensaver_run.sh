@@ -37,7 +37,9 @@ as_nobody() {
 screen_args=()
 for ((s = 0; s < screens; ++s)); do screen_args+=(-screen "$s" 640x480x24); done
 exec 3>"$work/displayfd"
-Xvfb -displayfd 3 "${screen_args[@]}" -nolisten tcp -noreset >/dev/null 2>&1 &
+# The server goes with this script even when it is killed (a test timeout).
+setpriv --pdeathsig KILL Xvfb -displayfd 3 "${screen_args[@]}" -nolisten tcp -noreset \
+  >/dev/null 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
