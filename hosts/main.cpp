@@ -9,8 +9,14 @@
 #include "hosts/options.h"
 #include "hosts/quit_request.h"
 #include "hosts/window_host.h"
+#include "hosts/xscreensaver_host.h"
+#include "hosts/xscreensaver_options.h"
 
 int main(int argc, char** argv) {
+  // XScreenSaver starts its display modes with options of their own.
+  if (IsHackCommandLine(argc, argv, getenv("XSCREENSAVER_WINDOW"))) {
+    return RunXScreenSaverHack(argc, argv);
+  }
   const char* display = getenv("DISPLAY");
   HostOptions options;
   std::string error;

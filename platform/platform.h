@@ -97,10 +97,12 @@ void PlatformRegistryClose(PlatformRegistryKey* key);
 bool PlatformGetWindowRect(uintptr_t window, int32_t* left, int32_t* top, int32_t* right,
                            int32_t* bottom);
 // Moves the window's top-left corner to (x, y) and gives it the size; with
-// repaint the window is asked to redraw itself.
+// repaint the window is asked to redraw itself. Linux leaves the window that
+// XScreenSaver gave the process (XSCREENSAVER_WINDOW) where it is.
 void PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height,
                         bool repaint);
-// Asks the desktop and every window to repaint what they show.
+// Asks the desktop and every window to repaint what they show (Linux: not
+// under XScreenSaver, whose window covers the desktop).
 void PlatformRepaintDesktop();
 // Blocks the calling thread for the given time.
 void PlatformSleep(uint32_t milliseconds);
@@ -110,7 +112,9 @@ struct PlatformBitmap;
 void PlatformDeleteBitmap(PlatformBitmap* bitmap);
 
 // The whole screen as the desktop shows it (Windows: the desktop window's
-// device context; Linux: the X root window).
+// device context; Linux: the X root window, or under XScreenSaver the picture
+// xscreensaver-getimage gives: the desktop as it was before the screen
+// blanked, or what the user's XScreenSaver image settings choose).
 struct PlatformScreen;
 // Opens the screen and writes its size; null when there is none (Linux: no
 // X display).

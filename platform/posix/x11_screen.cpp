@@ -1,4 +1,5 @@
-// The screen as the X root window shows it.
+// The screen as the X root window shows it, or under XScreenSaver as the
+// daemon saw it before blanking.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -9,10 +10,13 @@
 #include "platform/platform.h"
 #include "platform/posix/bitmap.h"
 #include "platform/posix/x11_connection.h"
+#include "platform/posix/xscreensaver_env.h"
+#include "platform/posix/xscreensaver_grab.h"
 
 struct PlatformScreen {
   X11Connection Connection;
   ::Window Root = 0;
+  ::Window Saver = 0;  // XScreenSaver's window for this process; 0 when on our own
   int32_t Width = 0;
   int32_t Height = 0;
 };
@@ -83,6 +87,12 @@ PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
   screen->Root = DefaultRootWindow(display);
   screen->Width = attributes.width;
   screen->Height = attributes.height;
+  unsigned long saver = 0;
+  if (XScreenSaverWindow(&saver) && XGetWindowAttributes(display, saver, &attributes)) {
+    screen->Saver = saver;
+    screen->Width = attributes.width;
+    screen->Height = attributes.height;
+  }
   *width = screen->Width;
   *height = screen->Height;
   return screen;
@@ -94,9 +104,11 @@ PlatformBitmap* PlatformStretchScreen(PlatformScreen* screen, int32_t width, int
   PlatformBitmap* bitmap = NewBitmap(width, height);
   if (!bitmap) return nullptr;
   XImage* image =
-      XGetImage(screen->Connection.Display(), screen->Root, 0, 0,
-                static_cast<unsigned>(screen->Width), static_cast<unsigned>(screen->Height),
-                AllPlanes, ZPixmap);
+      screen->Saver
+          ? GrabForXScreenSaver(screen->Connection.Display(), screen->Saver)
+          : XGetImage(screen->Connection.Display(), screen->Root, 0, 0,
+                      static_cast<unsigned>(screen->Width),
+                      static_cast<unsigned>(screen->Height), AllPlanes, ZPixmap);
   if (!image) {
     PlatformDeleteBitmap(bitmap);
     return nullptr;

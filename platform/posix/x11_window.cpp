@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/x11_connection.h"
+#include "platform/posix/xscreensaver_env.h"
 
 bool PlatformGetWindowRect(uintptr_t window, int32_t* left, int32_t* top, int32_t* right,
                            int32_t* bottom) {
@@ -33,6 +34,10 @@ void PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, i
   // The X server exposes whatever a move uncovers, so repaint needs no request.
   (void)repaint;
   if (window == 0) return;
+  // XScreenSaver's window stays where the daemon put it: moving it would
+  // uncover the desktop, and the grab comes from the daemon's snapshot.
+  unsigned long saver = 0;
+  if (XScreenSaverWindow(&saver) && saver == window) return;
   X11Connection connection;
   if (!connection.Display()) return;
   if (width > 0 && height > 0) {
@@ -45,6 +50,8 @@ void PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, i
 }
 
 void PlatformRepaintDesktop() {
+  unsigned long saver = 0;
+  if (XScreenSaverWindow(&saver)) return;
   X11Connection x;
   if (!x.Display()) return;
   // Clearing the whole root window with exposures has the desktop redraw.

@@ -1,0 +1,121 @@
+#include "hosts/xscreensaver_host.h"
+
+#include <errno.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "hosts/frame_driver.h"
+#include "hosts/module_api.h"
+#include "hosts/quit_request.h"
+#include "hosts/xscreensaver_fps.h"
+#include "hosts/xscreensaver_options.h"
+#include "hosts/xscreensaver_overlay.h"
+#include "hosts/xscreensaver_window.h"
+
+namespace {
+
+// A saver runs for hours: the timings behind the closing summary are kept
+// for the latest frames only (about half an hour at the default cap).
+constexpr size_t KeptFrames = 60000;
+
+// Sleeps until the monotonic time 'until'. A signal (SIGTERM) cuts the sleep
+// short so the loop can end at once.
+void SleepUntil(double until) {
+  const double left = until - WallClockSeconds();
+  if (left <= 0.0) return;
+  timespec wait{static_cast<time_t>(left), static_cast<long>((left - static_cast<long>(left)) * 1e9)};
+  nanosleep(&wait, nullptr);
+}
+
+struct HackRun {
+  const HackOptions* Options = nullptr;
+  HackSurface Surface;
+  FrameDriver Driver;
+  FpsOverlay Fps;
+  std::string OverlayPath;
+};
+
+// Frames until the end, each started no sooner than the cap allows.
+void RunFrames(HackRun* run) {
+  const double delay = static_cast<double>(run->Options->DelayMicroseconds) / 1e6;
+  double previous = WallClockSeconds();
+  double next = previous;
+  while (!QuitRequested()) {
+    bool resized = false;
+    if (!PumpHackEvents(&run->Surface, &resized)) break;
+    if (resized) SendEngineInfo(run->Driver, run->Surface.Width, run->Surface.Height, run->Surface.Handle);
+    const double now = WallClockSeconds();
+    if (!run->Driver.SetupDone) {
+      if (!RunSetupTurn(&run->Driver)) break;
+      if (run->Driver.SetupDone) RemoveSettingsOverlay(run->OverlayPath);
+      previous = next = WallClockSeconds();
+      continue;
+    }
+    if (run->Driver.Stats.CpuMilliseconds.size() >= KeptFrames) {
+      run->Driver.Stats.CpuMilliseconds.clear();
+    }
+    // The module bounds the step itself, so a run stopped with SIGSTOP goes
+    // on smoothly after SIGCONT.
+    const bool going = RunFrame(&run->Driver, now - previous);
+    previous = now;
+    if (!going) break;
+    if (run->Options->ShowFps) {
+      DrawFpsOverlay(&run->Fps, run->Surface.Width, run->Surface.Height, now,
+                     run->Driver.Stats.CpuMilliseconds.back());
+    }
+    PresentHackFrame(run->Surface);
+    // A late frame (or a stop and continue) starts the next period afresh
+    // rather than racing to catch up.
+    next = next + delay < now ? now : next + delay;
+    if (delay > 0.0) SleepUntil(next);
+  }
+}
+
+}  // namespace
+
+int RunXScreenSaverHack(int argc, char** argv) {
+  HackOptions options;
+  std::string error;
+  if (!ParseHackOptions(argc, argv, getenv("XSCREENSAVER_WINDOW"), &options, &error)) {
+    fprintf(stderr, "gossamire: %s (see --help)\n", error.c_str());
+    return 2;
+  }
+  if (options.Help) {
+    fputs(HackUsage(), stdout);
+    return 0;
+  }
+  // The module opens connections of its own (screen grab, window moves).
+  if (!options.Display.empty()) setenv("DISPLAY", options.Display.c_str(), 1);
+  ModuleApi api;
+  const std::string path = options.ModulePath.empty() ? DefaultModulePath() : options.ModulePath;
+  if (!LoadModuleApi(path, &api, &error)) {
+    fprintf(stderr, "gossamire: %s\n", error.c_str());
+    return 1;
+  }
+  printf("gossamire: %s\n", DescribeModule(api).c_str());
+  fflush(stdout);
+  InstallInterruptHandler();
+  HackRun run;
+  run.Options = &options;
+  if (!OpenHackSurface(options, &run.Surface, &error)) {
+    fprintf(stderr, "gossamire: no window: %s\n", error.c_str());
+    return 1;
+  }
+  if (!ApplySettingsOverlay(options.Overlay, &run.OverlayPath, &error)) {
+    fprintf(stderr, "gossamire: %s\n", error.c_str());
+    CloseHackSurface(&run.Surface);
+    return 1;
+  }
+  if (options.ShowFps) InitFpsOverlay(run.Surface.Connection, &run.Fps);
+  run.Driver.Api = &api;
+  SendEngineInfo(run.Driver, run.Surface.Width, run.Surface.Height, run.Surface.Handle);
+  RunFrames(&run);
+  const int code = FinishRun(&run.Driver);
+  RemoveSettingsOverlay(run.OverlayPath);
+  EndFpsOverlay(&run.Fps);
+  CloseHackSurface(&run.Surface);
+  return code;
+}

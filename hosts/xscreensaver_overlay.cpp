@@ -1,0 +1,133 @@
+#include "hosts/xscreensaver_overlay.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/posix/registry_file.h"
+
+namespace {
+
+const char SettingsKey[] = "HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire";
+
+// No settings store comes near this; a stray huge file is not copied.
+constexpr off_t StoreSizeLimit = 16 * 1024 * 1024;
+
+std::string HomeFolder() {
+  const char* home = getenv("HOME");
+  if (home && *home) return home;
+  const passwd* user = getpwuid(getuid());
+  return (user && user->pw_dir) ? user->pw_dir : "/";
+}
+
+// The whole store, or empty when it is missing, unreadable or too large (the
+// module would then see its defaults too).
+std::string ReadStore(const std::string& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= StoreSizeLimit) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      text.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  close(fd);
+  return text;
+}
+
+void SetDword(RegistryFile* file, const char* name, long value) {
+  RegistryValue data;
+  data.Type = RegistryTypeDword;
+  const uint32_t dword = static_cast<uint32_t>(value);
+  data.Data.assign(reinterpret_cast<const char*>(&dword), sizeof dword);
+  file->SetValue(SettingsKey, name, data);
+}
+
+void SetString(RegistryFile* file, const char* name, const std::string& text) {
+  RegistryValue data;
+  data.Type = RegistryTypeString;
+  data.Data = text;
+  file->SetValue(SettingsKey, name, data);
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+  const size_t length = std::strlen(tail);
+  return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, tail) == 0;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string UserStorePath() {
+  const char* path = getenv("GOSSAMIRE_REGISTRY");
+  if (path && *path) return path;
+  const char* config = getenv("XDG_CONFIG_HOME");
+  const std::string folder = (config && *config == '/') ? config : HomeFolder() + "/.config";
+  return folder + "/gossamire/registry.reg";
+}
+
+std::string OverlayStoreText(const std::string& storeText, const SettingsOverlay& overlay) {
+  RegistryFile file;
+  file.Parse(storeText.empty() ? "REGEDIT4\r\n\r\n" : storeText);
+  if (overlay.Count >= 0) SetDword(&file, "MaxBFly", overlay.Count);
+  if (overlay.Size >= 0) SetDword(&file, "BFlySize", overlay.Size);
+  if (overlay.Speed >= 0) SetDword(&file, "FlySpeed", overlay.Speed);
+  if (overlay.Shadows >= 0) SetDword(&file, "WantShadow", overlay.Shadows);
+  if (overlay.Backdrop >= 0) SetDword(&file, "BGType", overlay.Backdrop);
+  if (!overlay.Folder.empty()) SetString(&file, "BGPath", overlay.Folder);
+  if (overlay.Species == "random") {
+    SetDword(&file, "MixBFly", 0);
+  } else if (!overlay.Species.empty()) {
+    SetDword(&file, "MixBFly", 1);
+    SetString(&file, "Selected BFly",
+              EndsWith(overlay.Species, ".bfly") ? overlay.Species : overlay.Species + ".bfly");
+  }
+  return file.Format();
+}
+
+bool ApplySettingsOverlay(const SettingsOverlay& overlay, std::string* path, std::string* error) {
+  path->clear();
+  if (overlay.Empty()) return true;
+  const std::string text = OverlayStoreText(ReadStore(UserStorePath()), overlay);
+  const char* tmp = getenv("TMPDIR");
+  std::string name = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/gossamire-run-XXXXXX";
+  const int fd = mkstemp(&name[0]);  // private to the user: mode 0600
+  if (fd < 0) {
+    *error = "cannot write the run's settings in " + name.substr(0, name.rfind('/')) + ": " +
+             strerror(errno);
+    return false;
+  }
+  const bool written = WriteAll(fd, text);
+  close(fd);
+  if (!written || setenv("GOSSAMIRE_REGISTRY", name.c_str(), 1) != 0) {
+    unlink(name.c_str());
+    *error = "cannot write the run's settings to " + name;
+    return false;
+  }
+  *path = name;
+  return true;
+}
+
+void RemoveSettingsOverlay(const std::string& path) {
+  if (!path.empty()) unlink(path.c_str());
+}

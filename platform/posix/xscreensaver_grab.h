@@ -1,0 +1,15 @@
+// The desktop as XScreenSaver saw it before it blanked the screen. Under
+// XScreenSaver the saver's window covers the screen and belongs to the
+// daemon, so the root window shows the saver itself; xscreensaver-getimage
+// paints the daemon's own snapshot (or whatever picture the user's image
+// settings choose) onto a pixmap instead.
+#ifndef GOSSAMIRE_PLATFORM_POSIX_XSCREENSAVER_GRAB_H
+#define GOSSAMIRE_PLATFORM_POSIX_XSCREENSAVER_GRAB_H
+
+#include <X11/Xlib.h>
+
+// The picture xscreensaver-getimage gives for the window, at the window's
+// size; null when it cannot be had. The caller destroys the image.
+XImage* GrabForXScreenSaver(::Display* display, ::Window window);
+
+#endif
