@@ -22,7 +22,7 @@ class StoreTest : public ::testing::Test {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     previousCwd = cwd;
-    for (const char* name : {"GOSSAMIRE_REGISTRY", "HOME", "XDG_CONFIG_HOME"}) {
+    for (const char* name : {"GOSSAMIRE_REGISTRY", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
       const char* value = getenv(name);
       saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
     }
@@ -32,6 +32,8 @@ class StoreTest : public ::testing::Test {
     setenv("GOSSAMIRE_REGISTRY", store.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
+    // No system wallpapers: the default picture folder depends on the test alone.
+    setenv("XDG_DATA_DIRS", (temp.Path() / "no-data").c_str(), 1);
   }
 
   void TearDown() override {
