@@ -15,6 +15,9 @@ class SettingsTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    // No system wallpapers: the default picture folder depends on the test
+    // alone (the fixture puts the variable back).
+    setenv("XDG_DATA_DIRS", (temp.Path() / "no-data").c_str(), 1);
     root = temp.Path().string();
     temp.AddFolder("start");
     temp.AddFolder("data");

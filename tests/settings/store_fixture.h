@@ -32,8 +32,6 @@ class StoreTest : public ::testing::Test {
     setenv("GOSSAMIRE_REGISTRY", store.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
-    // No system wallpapers: the default picture folder depends on the test alone.
-    setenv("XDG_DATA_DIRS", (temp.Path() / "no-data").c_str(), 1);
   }
 
   void TearDown() override {
