@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "hosts/animation_output.h"
 #include "hosts/frame_driver.h"
 #include "hosts/headless_gl.h"
 #include "hosts/png_output.h"
@@ -16,11 +17,38 @@ namespace {
 // finishes set-up is stopped after this many calls.
 constexpr int MaxSetupTurns = 10000;
 
-bool WriteFrame(const HeadlessGl& gl, const std::string& path, std::vector<uint8_t>* pixels) {
+void ReadFrame(const HeadlessGl& gl, std::vector<uint8_t>* pixels) {
   glFinish();
   HeadlessGlReadTopDown(gl, pixels->data());
-  if (WriteFramePng(path, gl.Width, gl.Height, pixels->data())) return true;
+}
+
+bool WritePixels(const HeadlessGl& gl, const std::string& path, const std::vector<uint8_t>& pixels) {
+  if (WriteFramePng(path, gl.Width, gl.Height, pixels.data())) return true;
   fprintf(stderr, "gossamire: cannot write %s\n", path.c_str());
+  return false;
+}
+
+bool WriteFrame(const HeadlessGl& gl, const std::string& path, std::vector<uint8_t>* pixels) {
+  ReadFrame(gl, pixels);
+  return WritePixels(gl, path, *pixels);
+}
+
+// The numbered stills go beside the PNG output, or beside the animation
+// when there is no PNG output: "out/saver.webp" gives "out/saver-000060.png".
+std::string StillsPath(const HostOptions& options) {
+  if (!options.Out.empty()) return options.Out;
+  const size_t dot = options.Animation.rfind('.');
+  return options.Animation.substr(0, dot) + ".png";
+}
+
+// Adds the frame to the animation; after a failure the animation is given
+// up (and the run ends with exit code 1), the frames go on.
+bool AddToAnimation(AnimationWriter** animation, const std::vector<uint8_t>& pixels) {
+  std::string error;
+  if (AddAnimationFrame(*animation, pixels.data(), &error)) return true;
+  fprintf(stderr, "gossamire: %s\n", error.c_str());
+  FinishAnimation(*animation, &error);
+  *animation = nullptr;
   return false;
 }
 
@@ -45,15 +73,28 @@ std::string AbsolutePath(const std::string& path) {
 int RunOffscreenHost(const ModuleApi& api, const HostOptions& given) {
   HostOptions options = given;
   options.Out = AbsolutePath(given.Out);
-  if (!options.Out.empty() && !OutputFolderWritable(options.Out)) {
-    fprintf(stderr, "gossamire: cannot write into the folder of %s\n", options.Out.c_str());
-    return 1;
+  options.Animation = AbsolutePath(given.Animation);
+  for (const std::string& out : {options.Out, options.Animation}) {
+    if (!out.empty() && !OutputFolderWritable(out)) {
+      fprintf(stderr, "gossamire: cannot write into the folder of %s\n", out.c_str());
+      return 1;
+    }
   }
   HeadlessGl gl;
   char reason[256] = "";
   if (!HeadlessGlCreate(options.Width, options.Height, &gl, reason, sizeof reason)) {
     fprintf(stderr, "gossamire: no headless OpenGL context: %s\n", reason);
     return 1;
+  }
+  AnimationWriter* animation = nullptr;
+  if (!options.Animation.empty()) {
+    std::string error;
+    animation = StartAnimation(options.Animation, gl.Width, gl.Height, options.Step, &error);
+    if (!animation) {
+      fprintf(stderr, "gossamire: %s\n", error.c_str());
+      HeadlessGlDestroy(&gl);
+      return 1;
+    }
   }
   FrameDriver driver;
   driver.Api = &api;
@@ -63,6 +104,8 @@ int RunOffscreenHost(const ModuleApi& api, const HostOptions& given) {
     if (turn == MaxSetupTurns) {
       driver.Api->EndStuff();
       HeadlessGlDestroy(&gl);
+      std::string ignored;
+      FinishAnimation(animation, &ignored);
       fprintf(stderr, "gossamire: the module did not finish set-up in %d calls\n", MaxSetupTurns);
       return 1;
     }
@@ -74,13 +117,24 @@ int RunOffscreenHost(const ModuleApi& api, const HostOptions& given) {
   while (running && frame < options.Frames) {
     running = RunFrame(&driver, options.Step);
     frame = static_cast<long>(driver.Stats.CpuMilliseconds.size());
-    if (running && options.Every && frame % options.Every == 0) {
-      written &= WriteFrame(gl, NumberedFramePath(options.Out, frame), &pixels);
-    }
+    if (!running) break;
+    const bool still = options.Every && frame % options.Every == 0;
+    if (animation || still) ReadFrame(gl, &pixels);
+    if (animation) written &= AddToAnimation(&animation, pixels);
+    if (still) written &= WritePixels(gl, NumberedFramePath(StillsPath(options), frame), pixels);
   }
   if (!options.Out.empty() && frame > 0) written &= WriteFrame(gl, options.Out, &pixels);
   int code = FinishRun(&driver);
   HeadlessGlDestroy(&gl);
+  if (animation) {
+    std::string error;
+    const bool animated = FinishAnimation(animation, &error);
+    if (!animated) fprintf(stderr, "gossamire: %s\n", error.c_str());
+    if (animated && frame > 0) {
+      printf("gossamire: wrote %s (%ld frames)\n", options.Animation.c_str(), frame);
+    }
+    written &= animated;
+  }
   if (!options.Out.empty() && frame > 0 && written) {
     printf("gossamire: wrote %s\n", options.Out.c_str());
   }

@@ -25,6 +25,9 @@ const char Usage[] =
     "  --step SECONDS    fixed time step passed to UpdateStuff (offscreen default 1/60;\n"
     "                    window default: the real time elapsed since the previous frame)\n"
     "  --out FILE.png    offscreen: write the last frame drawn to FILE.png\n"
+    "  --out FILE.webp   offscreen: write every frame as one animated picture\n"
+    "  --out FILE.gif    (WebP or GIF), each frame shown for the time step; may be\n"
+    "                    given besides a --out FILE.png\n"
     "  --every K         offscreen, with --out: also write every K-th frame to\n"
     "                    FILE-000123.png beside FILE.png (the number is the frame's)\n"
     "  --settings        run the module's settings dialog (DisplayDialog) and exit\n"
@@ -82,9 +85,12 @@ bool ParseSize(const char* text, int* width, int* height) {
   return true;
 }
 
-bool EndsWithPng(const std::string& path) {
-  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".png") == 0;
+bool EndsWith(const std::string& path, const char* ending) {
+  const size_t length = strlen(ending);
+  return path.size() > length && strcasecmp(path.c_str() + path.size() - length, ending) == 0;
 }
+
+bool EndsWithPng(const std::string& path) { return EndsWith(path, ".png"); }
 
 struct Flags {
   bool Window = false;
@@ -111,13 +117,13 @@ bool Resolve(const Flags& seen, bool haveDisplay, HostOptions* o, std::string* e
     if (!seen.Frames) o->Frames = DefaultOffscreenFrames;
     if (!o->FixedStep) o->FixedStep = true, o->Step = DefaultOffscreenStep;
   } else {
-    if (!o->Out.empty() || o->Every) {
+    if (!o->Out.empty() || !o->Animation.empty() || o->Every) {
       *error = "--out and --every need --offscreen";
       return false;
     }
     if (!seen.Size) o->Width = DefaultWindowWidth, o->Height = DefaultWindowHeight;
   }
-  if (o->Every && o->Out.empty()) {
+  if (o->Every && o->Out.empty() && o->Animation.empty()) {
     *error = "--every needs --out FILE.png to name the numbered files";
     return false;
   }
@@ -189,11 +195,14 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, HostO
       }
       o.FixedStep = true;
     } else if (name == "--out") {
-      if (!EndsWithPng(value)) {
-        *error = "bad output file '" + value + "' (want a name ending in .png)";
+      if (EndsWith(value, ".webp") || EndsWith(value, ".gif")) {
+        o.Animation = value;
+      } else if (EndsWithPng(value)) {
+        o.Out = value;
+      } else {
+        *error = "bad output file '" + value + "' (want a name ending in .png, .webp or .gif)";
         return false;
       }
-      o.Out = value;
     } else if (name == "--every") {
       if (!ParseLong(value.c_str(), 1, 1000000000L, &o.Every)) {
         *error = "bad interval '" + value + "' (want a whole number from 1)";

@@ -18,6 +18,7 @@ struct HostOptions {
   bool FixedStep = false;  // false: real elapsed time (window mode only)
   double Step = 0.0;
   std::string Out;  // PNG of the last frame (offscreen)
+  std::string Animation;  // .webp or .gif of every frame (offscreen)
   long Every = 0;   // also every K-th frame to numbered files; 0 = none
 };
 

@@ -49,6 +49,10 @@ void SetupBackdrop() {
     if (!ReadWallpaperPath(path)) std::memcpy(path, Settings.BGPath, sizeof path);
     LoadBackdropPicture(path, BackdropTexture);
   }
+  // Every source failed: a picture shipped with the program rather than a
+  // blank page, where the platform ships any.
+  const char* shipped = PlatformShippedPictureFolder();
+  if (BackdropTexture == 0 && shipped) LoadBackdropPicture(shipped, BackdropTexture);
 }
 
 // After a screen grab the saver window stays away for the first two frames,

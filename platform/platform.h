@@ -59,9 +59,15 @@ char PlatformPathSeparator();
 // Default folder of the butterfly data files, ending with the separator: the
 // data folder shipped with the program.
 const char* PlatformDefaultDataFolder();
-// Default folder of backdrop pictures, ending with the separator: the
-// user's pictures folder.
+// Default folder of backdrop pictures, ending with the separator. Windows:
+// the system's wallpaper folder. Linux: the first that holds pictures of
+// the user's pictures folder, the system's wallpapers and the pictures
+// shipped with the program (else the user's pictures folder).
 const char* PlatformDefaultPictureFolder();
+// Folder of the backdrop pictures shipped with the program, ending with the
+// separator: the last resort when no backdrop source gives a picture. Null
+// where none are shipped (Windows).
+const char* PlatformShippedPictureFolder();
 
 // ---- Registry -------------------------------------------------------------
 // Keys under HKEY_CURRENT_USER. Windows uses its registry; Linux keeps a

@@ -118,12 +118,15 @@ const char* PlatformDefaultDataFolder() {
   return folder;
 }
 
-const char* PlatformDefaultPictureFolder() {
-  static char folder[PathLimit];
+std::string UserPicturesFolder() {
   const std::string home = HomeFolder();
   const std::string fromUserDirs = PicturesFromUserDirs(home);
-  if (!fromUserDirs.empty() && Keep(WithSeparator(fromUserDirs), folder)) return folder;
-  if (Keep(WithSeparator(home) + "Pictures/", folder)) return folder;
-  Keep("./", folder);
-  return folder;
+  if (!fromUserDirs.empty()) return WithSeparator(fromUserDirs);
+  return WithSeparator(home) + "Pictures/";
+}
+
+std::string ShippedFolder(const std::string& name) {
+  const std::string installed = ModuleFolderAtLoad + "../share/gossamire/" + name + "/";
+  if (IsFolder(installed)) return installed;
+  return ModuleFolderAtLoad + name + "/";
 }

@@ -8,5 +8,12 @@
 std::string HomeFolder();
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config (no trailing '/').
 std::string ConfigFolder();
+// The user's pictures folder, ending with '/': XDG_PICTURES_DIR from the
+// user-dirs file, else ~/Pictures/.
+std::string UserPicturesFolder();
+// A folder of data shipped with the program, ending with '/':
+// share/gossamire/NAME beside an installed module, else NAME beside the
+// module in the build tree.
+std::string ShippedFolder(const std::string& name);
 
 #endif

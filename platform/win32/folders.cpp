@@ -28,3 +28,5 @@ const char* PlatformDefaultDataFolder() {
 }
 
 const char* PlatformDefaultPictureFolder() { return "C:\\WINDOWS\\Web\\Wallpaper\\"; }
+
+const char* PlatformShippedPictureFolder() { return nullptr; }

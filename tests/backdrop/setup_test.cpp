@@ -4,6 +4,7 @@
 // case sets the stage and the settings it starts from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,20 @@ class SetupTest : public ::testing::Test {
     }
     return "other " + Describe(middle);
   }
+  // "shipped" when the backdrop holds a picture that is none of the test's
+  // solid ones (a shipped picture, with light and shade), else its colour.
+  static std::string BackdropSource() {
+    const std::string colour = BackdropColour();
+    if (colour.rfind("other", 0) != 0) return colour;
+    int width = 0, height = 0;
+    const std::vector<uint8_t> texels = ReadBoundTexture(&width, &height);
+    int low = 255, high = 0;
+    for (size_t i = 0; i < texels.size(); i += 4) {
+      low = std::min<int>(low, texels[i + 1]);
+      high = std::max<int>(high, texels[i + 1]);
+    }
+    return high - low > 40 ? "shipped" : colour;
+  }
 
   static TempFolder* home_;
   static HeadlessGl gl_;
@@ -121,20 +136,21 @@ TEST_F(SetupTest, EachSourceFallsBackToTheNext) {
       // No display: no grab, the window comes back and the wallpaper is tried.
       {"grab fails, wallpaper shows", 0, true, pictures.Folder(), 1, "red"},
       {"grab and wallpaper fail, folder shows", 0, false, pictures.Folder(), 2, "green"},
-      {"grab, wallpaper and folder fail", 0, false, empty.Folder(), 2, "none"},
+      // Every source failed: a shipped picture, never a blank page.
+      {"grab, wallpaper and folder fail", 0, false, empty.Folder(), 2, "shipped"},
       {"wallpaper shows", 1, true, pictures.Folder(), 1, "red"},
       {"no wallpaper, folder shows", 1, false, pictures.Folder(), 2, "green"},
       {"folder shows", 2, true, pictures.Folder(), 2, "green"},
       {"empty folder, wallpaper shows", 2, true, empty.Folder(), 2, "red"},
       {"missing folder, wallpaper shows", 2, true, empty.Folder() + "gone/", 2, "red"},
-      {"empty folder and no wallpaper", 2, false, empty.Folder(), 2, "none"},
+      {"empty folder and no wallpaper", 2, false, empty.Folder(), 2, "shipped"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
     SetWallpaper(row.HasWallpaper ? wallpaper.c_str() : nullptr);
     RunStageOne(row.Type, row.Folder);
     EXPECT_EQ(Settings.BGType, row.TypeAfter);
-    EXPECT_EQ(BackdropColour(), row.Colour);
+    EXPECT_EQ(BackdropSource(), row.Colour);
   }
 }
 

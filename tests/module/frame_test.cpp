@@ -2,6 +2,9 @@
 // through a real headless context.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "backdrop/backdrop.h"
 #include "butterflies/live.h"
 #include "butterflies/swarm.h"
 #include "hosts/headless_gl.h"
@@ -168,13 +171,16 @@ TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
   GlTraceClear();
   DrawFrame();
   TheSwarm = std::move(swarm);
+  // Whichever picture the machine gave set-up (a shipped one at the least).
+  const std::string backdrop =
+      "glBindTexture(GL_TEXTURE_2D, " + std::to_string(BackdropTexture) + ")";
   EXPECT_EQ(GlTraceFiltered({"gl"}),
             (Calls{"glColor4f(1, 1, 1, 1)", "glEnable(GL_TEXTURE_2D)",
-                   // the backdrop in its own projection, without a picture here
+                   // the backdrop in its own projection
                    "glMatrixMode(GL_PROJECTION)", "glLoadIdentity()",
                    "glOrtho(0, 800, 0, 600, -1, 1)", "glMatrixMode(GL_MODELVIEW)",
                    "glLoadIdentity()", "glDisable(GL_DEPTH_TEST)", "glDisable(GL_LIGHTING)",
-                   "glBindTexture(GL_TEXTURE_2D, 0)", "glBegin(GL_POLYGON)",
+                   backdrop, "glBegin(GL_POLYGON)",
                    "glTexCoord2f(0, 0)", "glVertex3f(0, 0, 0)", "glTexCoord2f(1, 0)",
                    "glVertex3f(800, 0, 0)", "glTexCoord2f(1, 1)", "glVertex3f(800, 600, 0)",
                    "glTexCoord2f(0, 1)", "glVertex3f(0, 600, 0)", "glEnd()",

@@ -30,7 +30,10 @@ class FrameSettingsTest : public StoreTest {
 };
 
 TEST_F(FrameSettingsTest, StageZeroLoadsTheSettingsAndTheShadowPassFollowsWantShadow) {
-  WriteStore(GossamireStore("\"WantShadow\"=dword:00000000\n\"FlySpeed\"=dword:00000032\n"));
+  // The wallpaper source: frames draw from the first on (a grab would keep
+  // the first two empty).
+  WriteStore(GossamireStore("\"WantShadow\"=dword:00000000\n\"FlySpeed\"=dword:00000032\n"
+                            "\"BGType\"=dword:00000001\n"));
   ASSERT_EQ(SetupStage, 0);
   RunSetupStage();
   EXPECT_EQ(SetupStage, 1);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/user_folders.h"
 #include "platform/posix/registry_file.h"
 #include "settings/settings.h"
 #include "tests/settings/store_fixture.h"
@@ -371,16 +372,16 @@ TEST_F(RegistryStoreTest, TheStoreLivesInTheUsersConfigFolder) {
 }
 
 TEST_F(RegistryStoreTest, PicturesFolderComesFromTheUserDirsFile) {
-  EXPECT_EQ(std::string(PlatformDefaultPictureFolder()), home + "/Pictures/");
+  EXPECT_EQ(UserPicturesFolder(), home + "/Pictures/");
   temp.AddFolder("home/.config");
   temp.AddFile("home/.config/user-dirs.dirs",
                "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
-  EXPECT_EQ(std::string(PlatformDefaultPictureFolder()), home + "/Bilder/");
+  EXPECT_EQ(UserPicturesFolder(), home + "/Bilder/");
   temp.AddFile("home/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"/srv/photos/\"\n");
-  EXPECT_EQ(std::string(PlatformDefaultPictureFolder()), "/srv/photos/");
+  EXPECT_EQ(UserPicturesFolder(), "/srv/photos/");
   temp.AddFile("home/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"relative\"\n");
-  EXPECT_EQ(std::string(PlatformDefaultPictureFolder()), home + "/Pictures/");
+  EXPECT_EQ(UserPicturesFolder(), home + "/Pictures/");
   EXPECT_EQ(PlatformPathSeparator(), '/');
 }
 

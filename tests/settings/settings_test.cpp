@@ -15,6 +15,9 @@ class SettingsTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    // No system wallpapers: the default picture folder depends on the test
+    // alone (the fixture puts the variable back).
+    setenv("XDG_DATA_DIRS", (temp.Path() / "no-data").c_str(), 1);
     root = temp.Path().string();
     temp.AddFolder("start");
     temp.AddFolder("data");
@@ -44,7 +47,7 @@ class SettingsTest : public StoreTest {
 struct LoadRow {
   const char* name;
   const char* lines;  // value lines of the Gossamire key; nullptr: no store file
-  bool picturesFolder;  // whether ~/Pictures exists
+  bool picturesFolder;  // whether ~/Pictures exists (holding a picture)
   int32_t bflySize, maxBFly, mixBFly;
   bool wantShadow;
   int32_t flySpeed;
@@ -52,7 +55,7 @@ struct LoadRow {
   const char* bflyPath;  // "$DATA": the default data folder
   const char* selected;
   int32_t bgType;
-  const char* bgPath;  // "$PICS": ~/Pictures/
+  const char* bgPath;  // "$PICS": ~/Pictures/; "$SHIPPED": the shipped pictures
 };
 
 const std::string Long259(259, 'n');
@@ -66,7 +69,7 @@ TEST_F(SettingsTest, LoadsStoredValuesDefaultsAndFallbacks) {
       {"no store file", nullptr, true, 70, 10, 0, true, 75, 0.75f, "$DATA", "GOT-F.bfly", 0,
        "$PICS"},
       {"no key and no pictures folder", "", false, 70, 10, 0, true, 75, 0.75f, "$DATA",
-       "GOT-F.bfly", 1, "$T/start"},
+       "GOT-F.bfly", 0, "$SHIPPED"},
       {"every value stored",
        "\"BFlySize\"=dword:00000037\n\"MaxBFly\"=dword:0000002a\n\"MixBFly\"=dword:00000001\n"
        "\"WantShadow\"=dword:00000000\n\"FlySpeed\"=dword:00000021\n"
@@ -109,7 +112,10 @@ TEST_F(SettingsTest, LoadsStoredValuesDefaultsAndFallbacks) {
     SCOPED_TRACE(row.name);
     std::error_code ignored;
     std::filesystem::remove_all(home + "/Pictures", ignored);
-    if (row.picturesFolder) std::filesystem::create_directories(home + "/Pictures");
+    if (row.picturesFolder) {
+      std::filesystem::create_directories(home + "/Pictures");
+      std::ofstream(home + "/Pictures/photo.jpg") << "x";
+    }
     std::filesystem::remove(store, ignored);
     if (row.lines) WriteStore(GossamireStore(Expand(row.lines)));
     ASSERT_EQ(chdir((root + "/start").c_str()), 0);
@@ -129,8 +135,10 @@ TEST_F(SettingsTest, LoadsStoredValuesDefaultsAndFallbacks) {
     EXPECT_STREQ(Settings.BFlyPath, bflyPath.c_str());
     EXPECT_STREQ(Settings.SelectedBFly, row.selected);
     EXPECT_EQ(Settings.BGType, row.bgType);
-    const std::string bgPath =
-        std::strcmp(row.bgPath, "$PICS") == 0 ? home + "/Pictures/" : Expand(row.bgPath);
+    const std::string bgPath = std::strcmp(row.bgPath, "$PICS") == 0 ? home + "/Pictures/"
+                               : std::strcmp(row.bgPath, "$SHIPPED") == 0
+                                   ? std::string(PlatformShippedPictureFolder())
+                                   : Expand(row.bgPath);
     EXPECT_STREQ(Settings.BGPath, bgPath.c_str());
     EXPECT_EQ(SettingsKey, nullptr);
   }

@@ -22,7 +22,7 @@ class StoreTest : public ::testing::Test {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     previousCwd = cwd;
-    for (const char* name : {"GOSSAMIRE_REGISTRY", "HOME", "XDG_CONFIG_HOME"}) {
+    for (const char* name : {"GOSSAMIRE_REGISTRY", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
       const char* value = getenv(name);
       saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
     }
