@@ -14,6 +14,7 @@ struct PixelRect {
 };
 
 constexpr PixelRect kUpperRect{8, 8, 240, 432};
+constexpr int kRegionGap = 16;  // pixels between neighbouring regions
 constexpr PixelRect kUnderRect{264, 8, 240, 432};
 constexpr PixelRect kHeadRect{8, 456, 56, 48};
 constexpr PixelRect kThoraxRect{72, 456, 120, 48};

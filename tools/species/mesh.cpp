@@ -10,7 +10,13 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kFineRays = 360;    // rays that measure the painted wing's reach
 constexpr int kMaxWingRays = 28;  // triangles per wing layer
-// How far the wing normals turn toward the rim, in radians at the farthest point.
+// How far the wing normals turn away from the root toward the rim, in radians
+// at the farthest point. Bent normals light an edge-on wing's outer parts but
+// dim every wing that faces the light, which is most of what is seen (the
+// light sits near the camera): with 20 butterflies in flight the lit share of
+// the texels' brightness fell from 66% flat to 61% at 0.5 and 46% at 1.3
+// (species_looks brightness), and more pixels went near black, so the wings
+// keep their faces' normals.
 constexpr float kWingBend = 0.0f;
 constexpr int8_t kBodyJoint = 0, kLeftJoint = 1, kRightJoint = 2;
 
@@ -362,6 +368,22 @@ bool ModelIsFinite(const Ms3dWriteModel& m) {
   for (const Ms3dWriteTriangle& t : m.Triangles) {
     for (int i = 0; i < 3; ++i) {
       if (!Finite(t.Normals[i]) || !std::isfinite(t.S[i]) || !std::isfinite(t.T[i])) return false;
+    }
+  }
+  return true;
+}
+
+bool WingsStayInTheirRegions(const Ms3dWriteModel& m) {
+  const float grow = kRegionGap / 2.0f;
+  auto inside = [&](const PixelRect& r, float x, float y) {
+    return x >= r.x - grow && x <= r.x + r.w + grow && y >= r.y - grow && y <= r.y + r.h + grow;
+  };
+  for (size_t g = 1; g < m.Groups.size(); ++g) {  // group 0 is the body
+    for (uint16_t t : m.Groups[g].TriangleIndices) {
+      for (int i = 0; i < 3; ++i) {
+        const float x = m.Triangles[t].S[i] * kAtlasSize, y = m.Triangles[t].T[i] * kAtlasSize;
+        if (!inside(kUpperRect, x, y) && !inside(kUnderRect, x, y)) return false;
+      }
     }
   }
   return true;
