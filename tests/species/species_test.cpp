@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +165,102 @@ TEST_F(ShippedSpeciesTest, TexturesAreClearRoundTheEdgeAndTogetherUseEveryPath) 
   EXPECT_TRUE(raw);
   EXPECT_TRUE(run_length);
   EXPECT_TRUE(variants);
+}
+
+struct TexelBox {
+  float X0 = 1e9f, Y0 = 1e9f, X1 = -1e9f, Y1 = -1e9f;
+  bool Holds(float x, float y) const { return x >= X0 && x <= X1 && y >= Y0 && y <= Y1; }
+};
+
+// A triangle's corners in texels, rows in stored order (GL t = 1 - T).
+void TexelCorners(const Ms3dTriangle& t, uint32_t w, uint32_t h, float x[3], float y[3]) {
+  for (int k = 0; k < 3; ++k) {
+    x[k] = t.S[k] * w;
+    y[k] = (1.0f - t.T[k]) * h;
+  }
+}
+
+std::vector<int> GroupTriangles(const Ms3dModel& m, bool wings) {
+  std::vector<int> out;
+  for (int g = 0; g < m.GroupCount; ++g) {
+    const Ms3dGroup& group = m.Groups[g];
+    if ((std::strncmp(group.Name, "wing", 4) == 0) != wings) continue;
+    for (int i = 0; i < group.TriangleCount; ++i) {
+      if (group.TriangleIndices[i] < m.TriangleCount) out.push_back(group.TriangleIndices[i]);
+    }
+  }
+  return out;
+}
+
+// Marks the texels whose centres the texture footprint of some wing triangle
+// covers, give or take a quarter texel.
+std::vector<bool> TexelsUnderWings(const Ms3dModel& m, uint32_t w, uint32_t h) {
+  std::vector<bool> covered(size_t(w) * h, false);
+  const float slack = 0.25f;
+  for (int i : GroupTriangles(m, true)) {
+    float x[3], y[3];
+    TexelCorners(m.Triangles[i], w, h, x, y);
+    const float area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (std::fabs(area) < 1e-6f) continue;
+    const float sign = area > 0 ? 1.0f : -1.0f;
+    const int x0 = std::max(0, int(std::floor(std::min({x[0], x[1], x[2]}) - 1)));
+    const int x1 = std::min(int(w) - 1, int(std::ceil(std::max({x[0], x[1], x[2]}) + 1)));
+    const int y0 = std::max(0, int(std::floor(std::min({y[0], y[1], y[2]}) - 1)));
+    const int y1 = std::min(int(h) - 1, int(std::ceil(std::max({y[0], y[1], y[2]}) + 1)));
+    for (int py = y0; py <= y1; ++py) {
+      for (int px = x0; px <= x1; ++px) {
+        bool inside = true;
+        for (int k = 0; k < 3 && inside; ++k) {
+          const int j = (k + 1) % 3;
+          const float ex = x[j] - x[k], ey = y[j] - y[k];
+          const float d = sign * (ex * (py + 0.5f - y[k]) - ey * (px + 0.5f - x[k])) / std::hypot(ex, ey);
+          inside = d >= -slack;
+        }
+        if (inside) covered[size_t(py) * w + px] = true;
+      }
+    }
+  }
+  return covered;
+}
+
+// The box round the body's texture footprint, grown by a texel.
+TexelBox BodyTexels(const Ms3dModel& m, uint32_t w, uint32_t h) {
+  TexelBox box;
+  for (int i : GroupTriangles(m, false)) {
+    float x[3], y[3];
+    TexelCorners(m.Triangles[i], w, h, x, y);
+    for (int k = 0; k < 3; ++k) {
+      box.X0 = std::min(box.X0, x[k] - 1);
+      box.X1 = std::max(box.X1, x[k] + 1);
+      box.Y0 = std::min(box.Y0, y[k] - 1);
+      box.Y1 = std::max(box.Y1, y[k] + 1);
+    }
+  }
+  return box;
+}
+
+// The models are lean, and the texture's transparency, not the polygons,
+// shapes the wings' outline: every texel outside the body's pictures that
+// shows (alpha above zero, so whatever the alpha test's threshold) lies under
+// some wing triangle.
+TEST_F(ShippedSpeciesTest, LeanModelsDrawEveryVisibleTexel) {
+  for (const ShippedSpecies& s : species_) {
+    SCOPED_TRACE(s.FileName);
+    EXPECT_LE(s.Model.TriangleCount, 400);
+    for (const ShippedImage& img : s.Images) {
+      if (img.Rgba.empty()) continue;
+      const TextureImage& t = *img.Image;
+      const std::vector<bool> covered = TexelsUnderWings(s.Model, t.Width, t.Height);
+      const TexelBox body = BodyTexels(s.Model, t.Width, t.Height);
+      size_t missed = 0, first = 0;
+      for (size_t i = 0; i < covered.size(); ++i) {
+        if (img.Rgba[i * 4 + 3] == 0 || covered[i]) continue;
+        if (body.Holds(i % t.Width + 0.5f, i / t.Width + 0.5f)) continue;
+        if (missed++ == 0) first = i;
+      }
+      EXPECT_EQ(missed, 0u) << "first at " << first % t.Width << "," << first / t.Width;
+    }
+  }
 }
 
 // Runs the generator into a fresh folder for a few species.

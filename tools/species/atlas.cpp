@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kRegionMargin = 4.0f;  // pixels between wing and region edge
+constexpr float kRegionMargin = 2.0f;  // pixels between wing and region edge
 
 void Bounds(const Outline& o, float* s0, float* c0, float* s1, float* c1) {
   for (const P2& p : o.Points) {

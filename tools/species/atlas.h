@@ -1,4 +1,4 @@
-// Where things lie in a species texture (512 x 512, picture rows top down):
+// Where things lie in a species texture (256 x 256, picture rows top down):
 // the upper side of a wing pair on the left, its underside on the right, and a
 // strip of body parts along the bottom. A margin of the outside colour runs
 // round everything, so the first stored pixel (bottom left) is always outside.
@@ -7,19 +7,22 @@
 #include "species/shape2d.h"
 #include "species/species.h"
 
-constexpr int kAtlasSize = 512;
+// 256 texels across hold more detail than a butterfly ever shows on screen,
+// and load four times faster than 512.
+constexpr int kAtlasSize = 256;
 
 struct PixelRect {
   int x, y, w, h;
 };
 
-constexpr PixelRect kUpperRect{8, 8, 240, 432};
-constexpr PixelRect kUnderRect{264, 8, 240, 432};
-constexpr PixelRect kHeadRect{8, 456, 56, 48};
-constexpr PixelRect kThoraxRect{72, 456, 120, 48};
-constexpr PixelRect kAbdomenRect{200, 456, 200, 48};
-constexpr PixelRect kAntennaRect{408, 456, 40, 48};
-constexpr PixelRect kEyeRect{456, 456, 48, 48};
+constexpr PixelRect kUpperRect{4, 4, 120, 216};
+constexpr int kRegionGap = 8;  // pixels between neighbouring regions
+constexpr PixelRect kUnderRect{132, 4, 120, 216};
+constexpr PixelRect kHeadRect{4, 228, 28, 24};
+constexpr PixelRect kThoraxRect{36, 228, 60, 24};
+constexpr PixelRect kAbdomenRect{100, 228, 100, 24};
+constexpr PixelRect kAntennaRect{204, 228, 20, 24};
+constexpr PixelRect kEyeRect{228, 228, 24, 24};
 
 // The wing outlines of a species with their distance grids, and the mapping
 // between wing coordinates and the picture.

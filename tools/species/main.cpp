@@ -45,6 +45,11 @@ bool MakeSpecies(const SpeciesDef& def, const std::string& folder) {
                  def.FileName.c_str());
     return false;
   }
+  if (!WingsStayInTheirRegions(ms3d)) {
+    std::fprintf(stderr, "make_species: %s: a wing reaches out of its picture region\n",
+                 def.FileName.c_str());
+    return false;
+  }
   BflyWriteEntry model{kBflyKindModel, 0, {}};
   std::string error;
   if (!EncodeMs3d(ms3d, 4, &model.Data, &error)) {

@@ -8,7 +8,16 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kWingRays = 120;
+constexpr int kFineRays = 360;    // rays that measure the painted wing's reach
+constexpr int kMaxWingRays = 28;  // triangles per wing layer
+// How far the wing normals turn away from the root toward the rim, in radians
+// at the farthest point. Bent normals light an edge-on wing's outer parts but
+// dim every wing that faces the light, which is most of what is seen (the
+// light sits near the camera): with 20 butterflies in flight the lit share of
+// the texels' brightness fell from 66% flat to 61% at 0.5 and 46% at 1.3
+// (species_looks brightness), and more pixels went near black, so the wings
+// keep their faces' normals.
+constexpr float kWingBend = 0.0f;
 constexpr int8_t kBodyJoint = 0, kLeftJoint = 1, kRightJoint = 2;
 
 struct Corner {
@@ -120,9 +129,11 @@ void Lathe(ModelBuilder* b, const PixelRect& rect, float cx, float z0, float z1,
   }
 }
 
-// A thin tube along a polyline, with a round end.
-void Tube(ModelBuilder* b, const std::vector<Vec3>& path, const std::vector<float>& radii) {
-  const int around = 6;
+// A thin tube along a polyline, three-sided (it is a few pixels wide on
+// screen), with a pointed end when asked.
+void Tube(ModelBuilder* b, const std::vector<Vec3>& path, const std::vector<float>& radii,
+          bool closeTip) {
+  const int around = 3;
   const Vec3 up{0, 1, 0};
   std::vector<std::vector<Corner>> rings;
   for (size_t i = 0; i < path.size(); ++i) {
@@ -153,6 +164,7 @@ void Tube(ModelBuilder* b, const std::vector<Vec3>& path, const std::vector<floa
       b->Triangle(rings[i][j], rings[i + 1][j + 1], rings[i][j + 1], kBodyJoint, facing);
     }
   }
+  if (!closeTip) return;
   // Close the tip with a fan.
   const Vec3 tip_dir = Normalised(Sub(path.back(), path[path.size() - 2]));
   Corner tip;
@@ -168,22 +180,22 @@ void BuildBody(ModelBuilder* b, const BodyStyle& s) {
   b->BeginGroup("body");
   const float tr = s.ThoraxRadius;
   // Thorax: an ellipsoid around the wing roots.
-  Lathe(b, kThoraxRect, 0.0f, 0.74f, -0.12f, 10, 12,
+  Lathe(b, kThoraxRect, 0.0f, 0.74f, -0.12f, 4, 6,
         [&](float t) { return tr * std::sqrt(std::fmax(0.0f, std::sin(kPi * t))); },
         [](float) { return 0.0f; });
   // Abdomen: long, tapering, drooping a little toward its tip.
   const float ar = s.AbdomenRadius, al = s.AbdomenLength;
-  Lathe(b, kAbdomenRect, 0.0f, 0.02f, -al, 16, 12,
+  Lathe(b, kAbdomenRect, 0.0f, 0.02f, -al, 6, 6,
         [&](float t) {
           return ar * std::pow(std::fmax(0.0f, std::sin(kPi * (0.08f + 0.92f * t))), 0.55f) * (1.0f - 0.25f * t);
         },
         [](float t) { return -0.04f - 0.08f * t * t; });
   // Head with two large eyes.
-  Lathe(b, kHeadRect, 0.0f, 1.0f, 0.68f, 8, 10,
+  Lathe(b, kHeadRect, 0.0f, 1.0f, 0.68f, 3, 6,
         [](float t) { return 0.15f * std::sqrt(std::fmax(0.0f, std::sin(kPi * t))); },
         [](float) { return 0.0f; });
   for (float side : {1.0f, -1.0f}) {
-    Lathe(b, kEyeRect, side * 0.1f, 0.95f, 0.75f, 6, 8,
+    Lathe(b, kEyeRect, side * 0.1f, 0.95f, 0.75f, 2, 4,
           [](float t) { return 0.09f * std::sqrt(std::fmax(0.0f, std::sin(kPi * t))); },
           [](float) { return 0.03f; });
   }
@@ -191,13 +203,12 @@ void BuildBody(ModelBuilder* b, const BodyStyle& s) {
   for (float side : {1.0f, -1.0f}) {
     std::vector<Vec3> path;
     std::vector<float> radii;
-    const int n = 14;
-    for (int i = 0; i <= n; ++i) {
-      const float u = float(i) / n;
+    // A thin shaft, then the club near the tip.
+    for (float u : {0.0f, 0.5f, 0.84f, 0.93f, 1.0f}) {
       path.push_back({side * (0.05f + 0.32f * u), 0.11f + 0.55f * u - 0.12f * u * u, 0.92f + 0.95f * u});
       radii.push_back(u > 0.82f ? 0.018f + 0.03f * std::sin(kPi * (u - 0.82f) / 0.2f) : 0.016f);
     }
-    Tube(b, path, radii);
+    Tube(b, path, radii, true);
   }
   // Six legs under the thorax, reaching out and down (they touch the plane a
   // butterfly settles on).
@@ -206,28 +217,26 @@ void BuildBody(ModelBuilder* b, const BodyStyle& s) {
       const float z = 0.52f - 0.2f * pair, sweep = 0.28f * (1 - pair);  // fore legs reach forward
       std::vector<Vec3> path;
       std::vector<float> radii;
-      const int n = 8;
-      for (int i = 0; i <= n; ++i) {
-        const float u = float(i) / n;
+      // Femur and tibia: the knee is the bend.
+      for (float u : {0.0f, 0.5f, 1.0f}) {
         // Up-and-out femur, then the tibia bending down to the ground.
         const float out = 0.08f + 0.3f * u, down = -0.1f - (u < 0.5f ? 0.12f * u : 0.06f + 0.6f * (u - 0.5f));
         path.push_back({side * out, down, z + sweep * u});
         radii.push_back(0.014f);
       }
-      Tube(b, path, radii);
+      Tube(b, path, radii, false);
     }
   }
 }
 
-// The wing pair of one side as a fan from the root. Each ray reaches the
-// farthest point of the painted wing (plus a pixel and a half, so the painted
-// edge, not the polygon, shapes the wing wherever alpha is used).
-std::vector<P2> WingFan(const WingFrame& f) {
-  const P2 root{0.0f, 0.15f};
+// How far the painted wing pair reaches from the root along each of many
+// rays (plus a pixel and a half, so the painted edge, not the polygon, shapes
+// the wing wherever alpha is used).
+std::vector<P2> FineRim(const WingFrame& f, P2 root) {
   const float inflate = 1.5f / f.K, step = 0.25f / f.K;
   std::vector<P2> rim;
-  for (int i = 0; i <= kWingRays; ++i) {
-    const float theta = kPi * i / kWingRays;
+  for (int i = 0; i <= kFineRays; ++i) {
+    const float theta = kPi * i / kFineRays;
     const float ds = std::sin(theta), dc = std::cos(theta);
     float reach = 0.0f;
     for (float t = 0; t < 6.0f; t += step) {
@@ -236,14 +245,97 @@ std::vector<P2> WingFan(const WingFrame& f) {
     reach = std::fmax(reach, 0.05f);
     rim.push_back({root.s + ds * reach, root.c + dc * reach});
   }
-  rim.insert(rim.begin(), root);
   return rim;
+}
+
+// Where the ray from root through p meets the line through a and b, as a
+// distance from root; negative when they do not meet ahead.
+float RayHit(P2 root, P2 p, P2 a, P2 b) {
+  const float dx = p.s - root.s, dy = p.c - root.c, ex = b.s - a.s, ey = b.c - a.c;
+  const float den = dx * ey - dy * ex;
+  if (std::fabs(den) < 1e-9f) return -1.0f;
+  const float t = ((a.s - root.s) * ey - (a.c - root.c) * ex) / den;
+  return t * std::hypot(dx, dy);
+}
+
+// True when the chord from rim[i] to rim[j] stays within `tolerance` of
+// every fine rim point between them, inside or out.
+bool ChordFits(const std::vector<P2>& rim, P2 root, size_t i, size_t j, float tolerance) {
+  for (size_t k = i + 1; k < j; ++k) {
+    const float reach = std::hypot(rim[k].s - root.s, rim[k].c - root.c);
+    const float hit = RayHit(root, rim[k], rim[i], rim[j]);
+    if (hit < 0.0f || std::fabs(hit - reach) > tolerance) return false;
+  }
+  return true;
+}
+
+std::vector<size_t> KeyRays(const std::vector<P2>& rim, P2 root, float tolerance) {
+  std::vector<size_t> keys{0};
+  while (keys.back() + 1 < rim.size()) {
+    size_t j = keys.back() + 1;
+    while (j + 1 < rim.size() && ChordFits(rim, root, keys.back(), j + 1, tolerance)) ++j;
+    keys.push_back(j);
+  }
+  return keys;
+}
+
+// How far both ends of the chord from rim[i] to rim[j] must move out along
+// their rays for the chord to pass outside every fine rim point between them.
+float CoverScale(const std::vector<P2>& rim, P2 root, size_t i, size_t j) {
+  float scale = 1.0f;
+  for (size_t k = i + 1; k < j; ++k) {
+    const float reach = std::hypot(rim[k].s - root.s, rim[k].c - root.c);
+    const float hit = RayHit(root, rim[k], rim[i], rim[j]);
+    if (hit > 0.0f) scale = std::fmax(scale, reach / hit);
+  }
+  return scale;
+}
+
+// The wing pair of one side as a coarse fan from the root: the rays that
+// follow the painted outline most closely within kMaxWingRays triangles, each
+// rim point then moved out just enough that the fan covers the painted wing
+// (the texture's transparency cuts the outline). Root first, then the rim
+// from front to back.
+std::vector<P2> WingFan(const WingFrame& f) {
+  const P2 root{0.0f, 0.15f};
+  const std::vector<P2> rim = FineRim(f, root);
+  float lo = 0.0f, hi = 8.0f;
+  for (int i = 0; i < 30; ++i) {
+    const float mid = 0.5f * (lo + hi);
+    (KeyRays(rim, root, mid).size() - 1 <= size_t(kMaxWingRays) ? hi : lo) = mid;
+  }
+  const std::vector<size_t> keys = KeyRays(rim, root, hi);
+  std::vector<float> scale(keys.size(), 1.0f);
+  for (size_t k = 0; k + 1 < keys.size(); ++k) {
+    const float s = CoverScale(rim, root, keys[k], keys[k + 1]);
+    scale[k] = std::fmax(scale[k], s);
+    scale[k + 1] = std::fmax(scale[k + 1], s);
+  }
+  std::vector<P2> fan{root};
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const P2 p = rim[keys[k]];
+    fan.push_back({root.s + (p.s - root.s) * scale[k], root.c + (p.c - root.c) * scale[k]});
+  }
+  return fan;
+}
+
+// Normals bent away from the root in the wing's plane, more toward the rim,
+// so a wing seen edge-on still catches some light on its outer parts (as thin
+// leaves are shaded); they stay unit length.
+Vec3 BentNormal(Vec3 face, P2 p, P2 root, float farthest) {
+  const float ds = p.s - root.s, dc = p.c - root.c, d = std::hypot(ds, dc);
+  if (d <= 0.0f || farthest <= 0.0f) return face;
+  const float angle = kWingBend * d / farthest;
+  const float k = std::sin(angle) / d, f = std::cos(angle);
+  return Normalised({face.x * f, face.y * f + ds * k, face.z * f + dc * k});
 }
 
 void BuildWing(ModelBuilder* b, const WingFrame& f, const std::vector<P2>& fan, bool left) {
   b->BeginGroup(left ? "wingl" : "wingr");
   const int8_t joint = left ? kLeftJoint : kRightJoint;
   const float x = left ? kWingJointX : -kWingJointX;
+  float farthest = 0.0f;
+  for (const P2& p : fan) farthest = std::fmax(farthest, std::hypot(p.s - fan[0].s, p.c - fan[0].c));
   // Facing the other wing when closed (toward the body's middle) is the upper
   // side once open.
   const Vec3 upper_facing{left ? -1.0f : 1.0f, 0.0f, 0.0f};
@@ -252,7 +344,7 @@ void BuildWing(ModelBuilder* b, const WingFrame& f, const std::vector<P2>& fan, 
     auto corner = [&](P2 p) {
       Corner c;
       c.Position = {x, kWingJointY + p.s, kWingJointZ + p.c};
-      c.Normal = n;
+      c.Normal = BentNormal(n, p, fan[0], farthest);
       float px, py;
       f.ToPicture(p, upper, &px, &py);
       c.U = px / kAtlasSize;
@@ -276,6 +368,22 @@ bool ModelIsFinite(const Ms3dWriteModel& m) {
   for (const Ms3dWriteTriangle& t : m.Triangles) {
     for (int i = 0; i < 3; ++i) {
       if (!Finite(t.Normals[i]) || !std::isfinite(t.S[i]) || !std::isfinite(t.T[i])) return false;
+    }
+  }
+  return true;
+}
+
+bool WingsStayInTheirRegions(const Ms3dWriteModel& m) {
+  const float grow = kRegionGap / 2.0f;
+  auto inside = [&](const PixelRect& r, float x, float y) {
+    return x >= r.x - grow && x <= r.x + r.w + grow && y >= r.y - grow && y <= r.y + r.h + grow;
+  };
+  for (size_t g = 1; g < m.Groups.size(); ++g) {  // group 0 is the body
+    for (uint16_t t : m.Groups[g].TriangleIndices) {
+      for (int i = 0; i < 3; ++i) {
+        const float x = m.Triangles[t].S[i] * kAtlasSize, y = m.Triangles[t].T[i] * kAtlasSize;
+        if (!inside(kUpperRect, x, y) && !inside(kUnderRect, x, y)) return false;
+      }
     }
   }
   return true;

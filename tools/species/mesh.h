@@ -23,5 +23,10 @@ constexpr float kWingJointZ = 0.3f;
 
 Ms3dWriteModel BuildButterflyModel(const SpeciesDef& def, const WingFrame& frame);
 
+// True when every wing corner maps into its side's picture region, give or
+// take half the gap between regions: the fan overhangs the painted wing and
+// must sample only transparent texels there, never a neighbouring picture.
+bool WingsStayInTheirRegions(const Ms3dWriteModel& model);
+
 // True when every position, normal and texture coordinate is a finite number.
 bool ModelIsFinite(const Ms3dWriteModel& model);
