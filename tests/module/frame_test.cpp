@@ -195,10 +195,12 @@ TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
                    "glPushMatrix()", "glPopMatrix()", "glDisable(GL_BLEND)",
                    "glEnable(GL_TEXTURE_2D)", "glColor4f(1, 1, 1, 1)", "glDepthMask(GL_TRUE)",
                    "glEnable(GL_LIGHTING)", "glShadeModel(GL_SMOOTH)", "glPopMatrix()",
-                   // the normal pass, wing outlines from the textures' alpha
-                   "glColor4f(1, 1, 1, 1)", "glAlphaFunc(GL_GREATER, 0.5)",
-                   "glEnable(GL_ALPHA_TEST)", "glPushMatrix()", "glPopMatrix()",
-                   "glDisable(GL_ALPHA_TEST)", "glDisable(GL_CULL_FACE)"}));
+                   // the normal pass, wing outlines from the textures' alpha,
+                   // and the host's alpha test put back after it
+                   "glColor4f(1, 1, 1, 1)", "glGetFloatv(GL_ALPHA_TEST_REF)",
+                   "glAlphaFunc(GL_GREATER, 0)", "glEnable(GL_ALPHA_TEST)", "glPushMatrix()",
+                   "glPopMatrix()", "glAlphaFunc(GL_ALWAYS, 0)", "glDisable(GL_ALPHA_TEST)",
+                   "glDisable(GL_CULL_FACE)"}));
 }
 
 TEST_F(FrameTest, NoBlendingWithoutShadows) {
