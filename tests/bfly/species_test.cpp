@@ -170,6 +170,21 @@ TEST_F(SpeciesTest, BuildsAReadySpecies) {
   EXPECT_EQ(t.Materials[0].Texture, s.Textures[expectedChoice].GlTexture);
 }
 
+// The model does not check a group's material; the drawing uses it only when
+// it exists, so such a species loads and its group keeps the index.
+TEST_F(SpeciesTest, AGroupNamingAMissingMaterialStillLoads) {
+  TestModel model = ButterflyModel();
+  model.Groups[1].Material = 5;
+  ASSERT_TRUE(Load(BflyWith(Ms3dBytes(model), {{WingImage(), 1, 0}})));
+  EXPECT_TRUE(CapturedMessages().empty());
+  EXPECT_EQ(CapturedQuitRequests(), 0);
+  const Butterfly& t = *slot_->Species->Template;
+  ASSERT_EQ(t.GroupCount, 2);
+  EXPECT_EQ(t.Groups[0].Material, 0);
+  EXPECT_EQ(t.Groups[1].Material, 5);
+  EXPECT_EQ(t.MaterialCount, 1);
+}
+
 TEST_F(SpeciesTest, AnAlphaMapGivesEveryTextureItsAlpha) {
   const Bytes map = TgaUncompressed(2, 2, 24, {0, 0, 0, 0, 0, 128, 0, 0, 255, 0, 0, 7});
   const Bytes packed = TgaRunLength(2, 2, 24, {0x83, 1, 2, 3});
