@@ -29,6 +29,9 @@ enum class TgaStatus {
 const char* TgaStatusText(TgaStatus status);
 const char* TgaStatusCaption(TgaStatus status);
 
+// The largest width or height the format can store.
+constexpr uint32_t TgaLargestSide = 65535;
+
 // Decodes the image at the file's current position into image, refusing a
 // width or height above maxSide (the GL's largest texture) before anything is
 // allocated. Shows nothing. On failure image holds no pixels.

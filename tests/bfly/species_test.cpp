@@ -197,6 +197,22 @@ TEST_F(SpeciesTest, AnAlphaMapGivesEveryTextureItsAlpha) {
   }
 }
 
+// Only textures go to the GL; an alpha map wider than its largest texture is
+// read like any other and gives the texture its alpha.
+TEST_F(SpeciesTest, AnAlphaMapWiderThanTheGlHoldsIsRead) {
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  ASSERT_LT(maxSide, 65535);
+  const uint32_t width = static_cast<uint32_t>(maxSide) + 1;
+  Bytes stored(width * 3, 0);
+  for (uint32_t n = 0; n < 4; ++n) stored[n * 3 + 2] = static_cast<uint8_t>(10 + n);  // red
+  const Bytes map = TgaUncompressed(width, 1, 24, stored);
+  ASSERT_TRUE(Load(BflyWith(Ms3dBytes(ButterflyModel()), {{map, 1, 0}, {WingImage(), 1, 0}}, 1)));
+  EXPECT_TRUE(CapturedMessages().empty());
+  const Bytes rgba = TexturePixels(slot_->Species->Textures[0].GlTexture, 2, 2);
+  EXPECT_EQ((Bytes{rgba[3], rgba[7], rgba[11], rgba[15]}), (Bytes{10, 11, 12, 13}));
+}
+
 TEST_F(SpeciesTest, LoadsASlotOnlyOnce) {
   ASSERT_TRUE(Load(BflyWith(Ms3dBytes(ButterflyModel()), {{WingImage(), 1, 0}}), "once.bfly"));
   const Species* first = slot_->Species.get();
