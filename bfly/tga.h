@@ -1,7 +1,8 @@
 // Truevision TGA images as the data files store them: true-colour only,
 // uncompressed (type 2) or run-length encoded (type 10), 24 or 32 bits per
 // pixel, no identification field, no colour map, zero origin. Rows keep their
-// stored order; the image descriptor is ignored.
+// stored order whatever the image descriptor's origin bits say; only its
+// attribute bits are kept.
 #ifndef GOSSAMIRE_BFLY_TGA_H
 #define GOSSAMIRE_BFLY_TGA_H
 

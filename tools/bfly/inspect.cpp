@@ -88,6 +88,7 @@ bool InspectImage(Inspection* in, int32_t entry, const char* role, uint32_t maxS
   s.Width = image->Width;
   s.Height = image->Height;
   s.BitsPerPixel = image->BitsPerPixel;
+  s.OwnAlpha = HasOwnAlpha(*image);
   in->Images.push_back(s);
   return true;
 }
