@@ -76,7 +76,9 @@ PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
   if (!screen) return nullptr;
   ::Display* display = screen->Connection.Display();
   XWindowAttributes attributes;
-  if (!display || !XGetWindowAttributes(display, DefaultRootWindow(display), &attributes)) {
+  screen->Connection.Catch();
+  if (!display || !XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) ||
+      !screen->Connection.Sync()) {
     delete screen;
     return nullptr;
   }
@@ -93,10 +95,15 @@ PlatformBitmap* PlatformStretchScreen(PlatformScreen* screen, int32_t width, int
   if (!screen || screen->Width < 1 || screen->Height < 1) return nullptr;
   PlatformBitmap* bitmap = NewBitmap(width, height);
   if (!bitmap) return nullptr;
+  screen->Connection.Catch();
   XImage* image =
       XGetImage(screen->Connection.Display(), screen->Root, 0, 0,
                 static_cast<unsigned>(screen->Width), static_cast<unsigned>(screen->Height),
                 AllPlanes, ZPixmap);
+  if (!screen->Connection.Sync() && image) {
+    XDestroyImage(image);
+    image = nullptr;
+  }
   if (!image) {
     PlatformDeleteBitmap(bitmap);
     return nullptr;
