@@ -162,6 +162,51 @@ TEST_F(FrameTest, SwarmDrawsInBothPasses) {
   EXPECT_EQ(butterflyDraws, released * groups);
 }
 
+// The swarm's Update takes the speed factor first and the frame's step
+// second: a frame of no time moves nothing at any speed, and at speed 0 a
+// frame of time leaves every flying butterfly a target speed of 0.
+TEST_F(FrameTest, SwarmUpdateTakesTheSpeedFactorThenTheStep) {
+  RunSetupToEnd();
+  ASSERT_NE(TheSwarm, nullptr);
+  auto releaseAll = [] {
+    int released = 0;
+    for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+      Butterfly& b = TheSwarm->Butterflies[i];
+      if (!b.Made) continue;
+      SetState(b, Flying);
+      b.Position = Vec3{static_cast<float>(i), 0.0f, 0.0f};
+      b.Speed = 5.0f;
+      ++released;
+    }
+    return released;
+  };
+  const float speedFactor = Settings.SpeedFactor;
+  ASSERT_GT(releaseAll(), 0);
+  Settings.SpeedFactor = 0.75f;
+  RecordTimeStep(0.0);
+  DrawFrame();
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    const Butterfly& b = TheSwarm->Butterflies[i];
+    if (!b.Made) continue;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b.Position.x, static_cast<float>(i));
+    EXPECT_EQ(b.Position.y, 0.0f);
+    EXPECT_EQ(b.Speed, 5.0f);
+  }
+  releaseAll();
+  Settings.SpeedFactor = 0.0f;
+  RecordTimeStep(1.0 / 60);
+  DrawFrame();
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    const Butterfly& b = TheSwarm->Butterflies[i];
+    if (!b.Made) continue;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b.TargetSpeed, 0.0f);
+    EXPECT_NE(b.Speed, 5.0f);  // the step was taken
+  }
+  Settings.SpeedFactor = speedFactor;
+}
+
 TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
   RunSetupToEnd();
   std::unique_ptr<Swarm> swarm = std::move(TheSwarm);  // the frame without butterflies
