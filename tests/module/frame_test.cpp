@@ -2,6 +2,8 @@
 // through a real headless context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "butterflies/live.h"
 #include "butterflies/swarm.h"
 #include "hosts/headless_gl.h"
@@ -257,6 +259,56 @@ TEST_F(FrameTest, NoBlendingWithoutShadows) {
   EXPECT_FALSE(GlTraceContains("glBlendFunc"));
   EXPECT_FALSE(GlTraceContains("glEnable(GL_BLEND)"));
   EXPECT_FALSE(GlTraceContains("glDisable(GL_BLEND)"));
+}
+
+// Without shadows the shadow pass is not begun or ended at all: after
+// culling goes on, only the normal pass follows.
+TEST_F(FrameTest, WithoutShadowsTheFrameMakesNoShadowPassCall) {
+  RunSetupToEnd();
+  std::unique_ptr<Swarm> swarm = std::move(TheSwarm);  // the frame without butterflies
+  Settings.WantShadow = false;
+  GlTraceClear();
+  DrawFrame();
+  Settings.WantShadow = true;
+  TheSwarm = std::move(swarm);
+  Calls calls = GlTraceFiltered({"gl"});
+  const auto culling = std::find(calls.begin(), calls.end(), "glEnable(GL_CULL_FACE)");
+  ASSERT_NE(culling, calls.end());
+  EXPECT_EQ(Calls(culling, calls.end()),
+            (Calls{"glEnable(GL_CULL_FACE)", "glColor4f(1, 1, 1, 1)",
+                   "glGetFloatv(GL_ALPHA_TEST_REF)", "glAlphaFunc(GL_GREATER, 0)",
+                   "glEnable(GL_ALPHA_TEST)", "glPushMatrix()", "glPopMatrix()",
+                   "glAlphaFunc(GL_ALWAYS, 0)", "glDisable(GL_ALPHA_TEST)",
+                   "glDisable(GL_CULL_FACE)"}));
+  EXPECT_FALSE(GlTraceContains("glShadeModel"));
+  EXPECT_FALSE(GlTraceContains("glDepthMask"));
+}
+
+// Only released butterflies are drawn: each one that waits Inactive is
+// skipped in both passes.
+TEST_F(FrameTest, SwarmDrawSkipsWaitingButterflies) {
+  RunSetupToEnd();
+  ASSERT_NE(TheSwarm, nullptr);
+  int released = 0;
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    Butterfly& b = TheSwarm->Butterflies[i];
+    if (!b.Made) continue;
+    Reset(b);
+    if (i % 3 != 0) continue;
+    SetState(b, i % 2 == 0 ? Flying : Settled);
+    b.Position = Vec3{0.0f, 0.0f, -39.0f};  // casts a shadow too
+    ++released;
+  }
+  ASSERT_GT(released, 1);
+  ASSERT_LT(released, TheSwarm->ButterflyCount);
+  const int groups = TheSwarm->Butterflies[0].GroupCount;
+  for (bool shadowPass : {false, true}) {
+    SCOPED_TRACE(shadowPass);
+    GlTraceClear();
+    TheSwarm->Draw(shadowPass);
+    EXPECT_EQ(GlTraceFiltered({"glDrawElements"}).size(), static_cast<size_t>(released * groups));
+    EXPECT_EQ(GlTraceFiltered({"glPushMatrix"}).size(), static_cast<size_t>(released));
+  }
 }
 
 TEST_F(FrameTest, NewEngineInfoChangesTheNextFrame) {
