@@ -74,10 +74,13 @@ bool BflyFile::Validate() {
   }
 
   // A table that does not lie within the file could never be read; refusing
-  // it first keeps a forged count from asking for gigabytes.
+  // it first keeps a forged count from asking for gigabytes. An empty table
+  // reads nothing, wherever it is said to lie.
   uint64_t tableEnd = static_cast<uint64_t>(Header.TableOffset) +
                       static_cast<uint64_t>(Header.EntryCount) * BflyEntrySize;
-  if (tableEnd > static_cast<uint64_t>(FileLength)) return Fail(BflyError::EntryTable);
+  if (Header.EntryCount > 0 && tableEnd > static_cast<uint64_t>(FileLength)) {
+    return Fail(BflyError::EntryTable);
+  }
   Entries = NewArray<BflyEntry>(Header.EntryCount);
   if (!Entries) return Fail(BflyError::EntryTable);
   if (!Seek(Header.TableOffset)) return Fail(BflyError::EntryTable);

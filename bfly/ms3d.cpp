@@ -190,7 +190,7 @@ const char* Ms3dStatusText(Ms3dStatus status) {
     case Ms3dStatus::Ok: return "no error";
     case Ms3dStatus::BadHeader: return "not a MilkShape 3D model of version 3 or 4";
     case Ms3dStatus::Truncated: return "the model ends before all its records";
-    case Ms3dStatus::BadIndex: return "the model names a vertex, triangle or material it lacks";
+    case Ms3dStatus::BadIndex: return "the model names a vertex or triangle it lacks";
     case Ms3dStatus::TooLarge: return "the model's groups hold more than 65535 triangles";
     case Ms3dStatus::OutOfMemory: return "out of memory";
   }
@@ -209,7 +209,6 @@ Ms3dStatus CheckMs3dModel(const Ms3dModel& model) {
     for (uint32_t k = 0; k < g.TriangleCount; ++k) {
       if (g.TriangleIndices[k] >= model.TriangleCount) return Ms3dStatus::BadIndex;
     }
-    if (g.MaterialIndex >= 0 && g.MaterialIndex >= model.MaterialCount) return Ms3dStatus::BadIndex;
     groupTriangles += g.TriangleCount;
   }
   // The mesh counts triangles in 16 bits; a larger total would wrap and leave

@@ -106,7 +106,7 @@ enum class Ms3dStatus {
   Ok,
   BadHeader,    // identifier or version
   Truncated,    // the entry ends before every counted record was read
-  BadIndex,     // a triangle, group or material index names something missing
+  BadIndex,     // a triangle or group index names something missing
   TooLarge,     // the groups hold more than 65535 triangles together
   OutOfMemory,
 };

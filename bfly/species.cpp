@@ -38,8 +38,11 @@ bool LoadModel(Species& species, BflyFile& file, float sizeFactor, Ms3dModel& mo
 bool LoadTextures(Species& species, BflyFile& file) {
   const uint32_t maxSide = MaxTextureSide();
   const bool hasAlphaMap = file.Header.HasAlphaMap != 0;
+  // The alpha map is never uploaded, so the GL's limit does not apply to it.
   TextureImage alphaMap;
-  if (hasAlphaMap && (!file.SelectEntry(1) || !ReadTga(alphaMap, &file, maxSide))) return false;
+  if (hasAlphaMap && (!file.SelectEntry(1) || !ReadTga(alphaMap, &file, TgaLargestSide))) {
+    return false;
+  }
   const int32_t first = hasAlphaMap ? 2 : 1;
   for (int32_t i = 0; i < species.TextureCount; ++i) {
     const BflyEntry& entry = file.Entries[i + first];

@@ -15,6 +15,9 @@ struct TextureImage {
   // (then alpha), rows in stored order; none until decoded and after upload.
   std::unique_ptr<uint8_t[]> Pixels;
   uint32_t BitsPerPixel = 0;  // 24 or 32
+  // The image descriptor's attribute bits: 8 when the fourth byte of a 32-bit
+  // pixel is alpha; many tools write 0 there and leave those bytes zero.
+  uint32_t AlphaBits = 0;
   uint32_t Width = 0;
   uint32_t Height = 0;
   uint32_t GlTexture = 0;  // 0 while there is none

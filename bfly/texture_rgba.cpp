@@ -11,6 +11,10 @@ std::size_t PixelCount(const TextureImage& image) {
 
 }  // namespace
 
+bool HasOwnAlpha(const TextureImage& image) {
+  return image.BitsPerPixel == 32 && image.AlphaBits == 8;
+}
+
 bool ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba) {
   if (!image.Pixels) return false;
   // Each image is read with its own stride, so 32-bit pixels stay aligned.
@@ -27,7 +31,7 @@ bool ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba) {
     } else if (mode == BflyModeBrightness) {
       rgba[3] = std::max({p[0], p[1], p[2]});
     } else {
-      rgba[3] = bytes == 4 ? p[3] : 255;
+      rgba[3] = HasOwnAlpha(image) ? p[3] : 255;
     }
   }
   return true;

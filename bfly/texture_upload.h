@@ -7,11 +7,15 @@
 
 #include "bfly/texture_image.h"
 
+// True for a 32-bit image whose descriptor gives its fourth byte as 8 bits of
+// alpha.
+bool HasOwnAlpha(const TextureImage& image);
+
 // Fills rgba (Width × Height × 4 bytes) from the decoded image. The alpha of
 // each pixel follows the entry's transparency mode: colour key (alpha 0 where
 // red, green and blue equal the first pixel's), brightness (the largest of
-// the three), else opaque, or for a 32-bit image its own alpha. False, with
-// nothing written, when the image holds no pixels.
+// the three), else opaque, or the image's own alpha when it has one. False,
+// with nothing written, when the image holds no pixels.
 bool ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba);
 
 // True when the alpha map has a pixel for every pixel of the image.

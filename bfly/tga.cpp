@@ -31,6 +31,7 @@ TgaStatus StartImage(TextureImage& image, BflyFile& file, uint32_t maxSide, bool
   image.Width = info[0] + 256u * info[1];
   image.Height = info[2] + 256u * info[3];
   image.BitsPerPixel = info[4];
+  image.AlphaBits = info[5] & 0x0Fu;
   if (image.Width == 0 || image.Height == 0) return TgaStatus::InvalidInfo;
   if (image.BitsPerPixel != 24 && image.BitsPerPixel != 32) return TgaStatus::InvalidInfo;
   // A side the GL cannot hold would only end in a failed upload, after a

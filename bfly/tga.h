@@ -1,7 +1,8 @@
 // Truevision TGA images as the data files store them: true-colour only,
 // uncompressed (type 2) or run-length encoded (type 10), 24 or 32 bits per
 // pixel, no identification field, no colour map, zero origin. Rows keep their
-// stored order; the image descriptor is ignored.
+// stored order whatever the image descriptor's origin bits say; only its
+// attribute bits are kept.
 #ifndef GOSSAMIRE_BFLY_TGA_H
 #define GOSSAMIRE_BFLY_TGA_H
 
@@ -28,6 +29,9 @@ enum class TgaStatus {
 // The message and caption the loader shows for a status.
 const char* TgaStatusText(TgaStatus status);
 const char* TgaStatusCaption(TgaStatus status);
+
+// The largest width or height the format can store.
+constexpr uint32_t TgaLargestSide = 65535;
 
 // Decodes the image at the file's current position into image, refusing a
 // width or height above maxSide (the GL's largest texture) before anything is

@@ -68,18 +68,22 @@ Swarm::~Swarm() {
 }
 
 bool Swarm::ScanCatalogue() {
+  switch (ScanFolder()) {
+    case ScanResult::Ok: return true;
+    case ScanResult::NoData: ShowFatalError("No BFly Data Found!"); break;
+    case ScanResult::NoMemory: ShowFatalError("Error Allocating Memory!"); break;
+    case ScanResult::FileLost: ShowFatalError("Error Loading BFly!"); break;
+  }
+  return false;
+}
+
+Swarm::ScanResult Swarm::ScanFolder() {
   ReleaseButterflies();  // they borrow the species of the slots replaced here
   ReleaseCatalogue();
   const int32_t n = CountValidFiles(DataFolder, DataPattern);
-  if (n <= 0) {
-    ShowFatalError("No BFly Data Found!");
-    return false;
-  }
+  if (n <= 0) return ScanResult::NoData;
   Slots = NewArray<SpeciesSlot>(n);
-  if (!Slots) {
-    ShowFatalError("Error Allocating Memory!");
-    return false;
-  }
+  if (!Slots) return ScanResult::NoMemory;
   SpeciesCount = n;
   int32_t filled = 0;
   char name[SwarmPathSize];
@@ -93,16 +97,19 @@ bool Swarm::ScanCatalogue() {
   }
   PlatformFindClose(search);
   if (filled < SpeciesCount) SpeciesCount = filled;
+  // A file that changed or vanished since it was listed leaves the list.
+  int32_t kept = 0;
   for (int32_t i = 0; i < SpeciesCount; ++i) {
     BflyFile file;
-    if (!OpenDataFile(file, DataFolder, Slots[i].FileName)) {
-      ShowFatalError("Error Loading BFly!");
-      return false;
-    }
-    CopyText(Slots[i].DisplayName, sizeof Slots[i].DisplayName, file.Header.Name);
+    if (!OpenDataFile(file, DataFolder, Slots[i].FileName)) continue;
+    if (kept != i) CopyText(Slots[kept].FileName, sizeof Slots[kept].FileName, Slots[i].FileName);
+    CopyText(Slots[kept].DisplayName, sizeof Slots[kept].DisplayName, file.Header.Name);
     file.Close();
+    ++kept;
   }
-  return true;
+  const bool lost = kept < SpeciesCount;
+  SpeciesCount = kept;
+  return lost ? ScanResult::FileLost : ScanResult::Ok;
 }
 
 void Swarm::SelectSpecies(int32_t& mixMode) {

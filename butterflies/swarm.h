@@ -47,7 +47,13 @@ struct Swarm {
   bool Init(const SettingsRecord& settings);
   bool Init(const SwarmOptions& options);
   // Fills Slots from DataFolder: names and display names of the valid files.
+  // A failure is fatal (shown, and the host asked to quit) and gives false.
   bool ScanCatalogue();
+  // The same scan without a word: a file that cannot be read when its name
+  // is taken is left out of the list, and the result says what went wrong.
+  // For the settings dialog, which shows no message.
+  enum class ScanResult { Ok, NoData, NoMemory, FileLost };
+  ScanResult ScanFolder();
   // SelectedIndex from SelectedFile (exact match; slot 0 and its name when
   // none matches); a negative mix mode becomes 0.
   void SelectSpecies(int32_t& mixMode);

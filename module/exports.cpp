@@ -24,6 +24,8 @@ GOSSAMIRE_API void SetEngineInfo(uint8_t reserved1, int32_t reserved2, int32_t r
 }
 
 GOSSAMIRE_API void SetModuleFont(const uint32_t* table) {
+  // Nothing reads the table; a host that passes none has nothing to copy.
+  if (!table) return;
   std::memcpy(ModuleFont, table, sizeof ModuleFont);
 }
 

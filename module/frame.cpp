@@ -121,11 +121,11 @@ void DrawFrame() {
     EndShadowPass();
   }
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  BeginButterflyPass();
+  const AlphaTestState host = BeginButterflyPass();
   glPushMatrix();
   if (TheSwarm) TheSwarm->Draw(false);
   glPopMatrix();
-  EndButterflyPass();
+  EndButterflyPass(host);
   glDisable(GL_CULL_FACE);
 }
 

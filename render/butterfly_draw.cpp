@@ -59,12 +59,22 @@ void DrawButterfly(const Butterfly& butterfly, bool shadowPass) {
   glPopMatrix();
 }
 
-void BeginButterflyPass() {
-  glAlphaFunc(GL_GREATER, 0.5f);
+AlphaTestState BeginButterflyPass() {
+  AlphaTestState host;
+  host.Enabled = glIsEnabled(GL_ALPHA_TEST) == GL_TRUE;
+  GLint function = GL_ALWAYS;
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
+  host.Function = function;
+  glGetFloatv(GL_ALPHA_TEST_REF, &host.Reference);
+  glAlphaFunc(GL_GREATER, 0.0f);
   glEnable(GL_ALPHA_TEST);
+  return host;
 }
 
-void EndButterflyPass() { glDisable(GL_ALPHA_TEST); }
+void EndButterflyPass(const AlphaTestState& host) {
+  glAlphaFunc(static_cast<GLenum>(host.Function), host.Reference);
+  if (!host.Enabled) glDisable(GL_ALPHA_TEST);
+}
 
 void DrawMeshGroup(const Butterfly& butterfly, int32_t group, bool shadowPass) {
   if (group < 0 || group >= butterfly.GroupCount) return;

@@ -19,11 +19,19 @@ float ShadowAlpha(float z);
 // the backdrop (alpha not above 0) touches no state at all.
 void DrawButterfly(const Butterfly& butterfly, bool shadowPass);
 
+// The host's alpha test, as the normal pass found it.
+struct AlphaTestState {
+  bool Enabled = false;
+  int32_t Function = 0;
+  float Reference = 0.0f;
+};
+
 // Around the normal pass: the wings take their outline from the textures'
-// alpha, so texels at most half covered are not drawn (alpha test, no
-// blending). End switches the test off again.
-void BeginButterflyPass();
-void EndButterflyPass();
+// alpha, so fully transparent texels (a colour key, black in brightness mode
+// or in an alpha map) are not drawn; every other texel is, however faint
+// (alpha test, no blending). End puts back the host's alpha test.
+AlphaTestState BeginButterflyPass();
+void EndButterflyPass(const AlphaTestState& host);
 
 // Draws one group's triangles; an index outside the groups draws nothing. In
 // the normal pass binds the group's material texture and, for a material whose

@@ -36,9 +36,10 @@ int32_t OpenDialogSpecies(const char* dataFolder, const char* selectedFile, int3
   }
   CopyText(DialogSwarm->DataFolder, sizeof DialogSwarm->DataFolder, dataFolder);
   CopyText(DialogSwarm->SelectedFile, sizeof DialogSwarm->SelectedFile, selectedFile);
-  // A folder without data gives an empty list. The scan would call that fatal
-  // and ask the host to quit, which would close the dialog at once.
-  if (CountValidFiles(DialogSwarm->DataFolder, "*.bfly") > 0) DialogSwarm->ScanCatalogue();
+  // The dialog shows no message: a folder without data gives an empty list,
+  // and a file that changes or vanishes during the scan is left out. A fatal
+  // message would also ask the host to quit and close the dialog at once.
+  DialogSwarm->ScanFolder();
   DialogSwarm->SelectSpecies(*mixBFly);
   return DialogSwarm->SelectedIndex;
 }

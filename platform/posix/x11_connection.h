@@ -1,5 +1,5 @@
-// A short-lived connection to the X display named by DISPLAY, with X errors
-// caught instead of ending the process.
+// A short-lived connection to the X display named by DISPLAY, whose requests'
+// X errors are caught instead of ending the process.
 #ifndef GOSSAMIRE_PLATFORM_POSIX_X11_CONNECTION_H
 #define GOSSAMIRE_PLATFORM_POSIX_X11_CONNECTION_H
 
@@ -14,13 +14,17 @@ class X11Connection {
   X11Connection& operator=(const X11Connection&) = delete;
 
   ::Display* Display() const { return display_; }
-  // Waits for the server to handle every request sent so far; false when any
-  // of them failed since the connection opened.
+  // Xlib's error handler is process-wide and the host has its own, so ours
+  // is in place only around our requests: Catch before them, Sync after.
+  // Catch installs our handler and forgets earlier failures.
+  void Catch();
+  // Waits for the server to handle every request sent so far and puts the
+  // previous handler back; false when any of them failed since Catch.
   bool Sync();
 
  private:
   ::Display* display_ = nullptr;
-  XErrorHandler previous_ = nullptr;
+  bool catching_ = false;
 };
 
 #endif

@@ -80,7 +80,9 @@ PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
   if (!screen) return nullptr;
   ::Display* display = screen->Connection.Display();
   XWindowAttributes attributes;
-  if (!display || !XGetWindowAttributes(display, DefaultRootWindow(display), &attributes)) {
+  screen->Connection.Catch();
+  if (!display || !XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) ||
+      !screen->Connection.Sync()) {
     delete screen;
     return nullptr;
   }
@@ -88,10 +90,15 @@ PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
   screen->Width = attributes.width;
   screen->Height = attributes.height;
   unsigned long saver = 0;
-  if (XScreenSaverWindow(&saver) && XGetWindowAttributes(display, saver, &attributes)) {
-    screen->Saver = saver;
-    screen->Width = attributes.width;
-    screen->Height = attributes.height;
+  if (XScreenSaverWindow(&saver)) {
+    // The window the environment names may be gone already.
+    screen->Connection.Catch();
+    const bool known = XGetWindowAttributes(display, saver, &attributes) != 0;
+    if (screen->Connection.Sync() && known) {
+      screen->Saver = saver;
+      screen->Width = attributes.width;
+      screen->Height = attributes.height;
+    }
   }
   *width = screen->Width;
   *height = screen->Height;
@@ -103,12 +110,17 @@ PlatformBitmap* PlatformStretchScreen(PlatformScreen* screen, int32_t width, int
   if (!screen || screen->Width < 1 || screen->Height < 1) return nullptr;
   PlatformBitmap* bitmap = NewBitmap(width, height);
   if (!bitmap) return nullptr;
+  screen->Connection.Catch();
   XImage* image =
       screen->Saver
           ? GrabForXScreenSaver(screen->Connection.Display(), screen->Saver)
           : XGetImage(screen->Connection.Display(), screen->Root, 0, 0,
                       static_cast<unsigned>(screen->Width),
                       static_cast<unsigned>(screen->Height), AllPlanes, ZPixmap);
+  if (!screen->Connection.Sync() && image) {
+    XDestroyImage(image);
+    image = nullptr;
+  }
   if (!image) {
     PlatformDeleteBitmap(bitmap);
     return nullptr;

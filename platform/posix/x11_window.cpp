@@ -14,9 +14,11 @@ bool PlatformGetWindowRect(uintptr_t window, int32_t* left, int32_t* top, int32_
   X11Connection x;
   if (!x.Display()) return false;
   XWindowAttributes attributes;
+  x.Catch();
   if (!XGetWindowAttributes(x.Display(), window, &attributes) || !x.Sync()) return false;
   int rootX = 0, rootY = 0;
   ::Window child = 0;
+  x.Catch();
   if (!XTranslateCoordinates(x.Display(), window, attributes.root, 0, 0, &rootX, &rootY,
                              &child) ||
       !x.Sync()) {
@@ -40,6 +42,7 @@ void PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, i
   if (XScreenSaverWindow(&saver) && saver == window) return;
   X11Connection connection;
   if (!connection.Display()) return;
+  connection.Catch();
   if (width > 0 && height > 0) {
     XMoveResizeWindow(connection.Display(), window, x, y, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
@@ -54,6 +57,7 @@ void PlatformRepaintDesktop() {
   if (XScreenSaverWindow(&saver)) return;
   X11Connection x;
   if (!x.Display()) return;
+  x.Catch();
   // Clearing the whole root window with exposures has the desktop redraw.
   XClearArea(x.Display(), DefaultRootWindow(x.Display()), 0, 0, 0, 0, True);
   x.Sync();

@@ -2,6 +2,8 @@
 // their clean failure without one.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "hosts/headless_gl.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
+#include "platform/platform.h"
 #include "tests/backdrop/backdrop_support.h"
 #include "tests/support/gl_trace.h"
 
@@ -145,6 +148,46 @@ TEST_F(GrabTest, AWindowThatIsGoneIsLeftAlone) {
   MoveSaverWindow(false);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_TRUE(GrabScreen());
+}
+
+int HostErrors = 0;
+int CountHostError(Display*, XErrorEvent*) {
+  ++HostErrors;
+  return 0;
+}
+
+// The grab catches the X errors of its own requests only: between them (while
+// the texture is made, say) the host's errors reach the host's handler, and
+// the host's handler is in place again once the grab is over.
+TEST_F(GrabTest, TheHostsXErrorsReachItsOwnHandlerDuringTheGrab) {
+  PrivateXServer server(320, 240, 24);
+  ASSERT_TRUE(server.Running());
+  Display* host = XOpenDisplay(nullptr);
+  ASSERT_NE(host, nullptr);
+  XSetErrorHandler(CountHostError);
+  HostErrors = 0;
+  auto hostError = [&] {
+    XMapWindow(host, 0x1ffffffd);  // no such window
+    XSync(host, False);
+  };
+  int32_t width = 0, height = 0;
+  PlatformScreen* screen = PlatformOpenScreen(&width, &height);
+  ASSERT_NE(screen, nullptr);
+  hostError();
+  EXPECT_EQ(HostErrors, 1);
+  uint8_t* bits = nullptr;
+  PlatformBitmap* bitmap = PlatformStretchScreen(screen, 64, 64, &bits);
+  ASSERT_NE(bitmap, nullptr);
+  hostError();
+  EXPECT_EQ(HostErrors, 2);
+  PlatformDeleteBitmap(bitmap);
+  PlatformCloseScreen(screen);
+  // The module's own failed request is its own business.
+  int32_t left, top, right, bottom;
+  EXPECT_FALSE(PlatformGetWindowRect(0x1ffffffe, &left, &top, &right, &bottom));
+  EXPECT_EQ(HostErrors, 2);
+  EXPECT_EQ(XSetErrorHandler(nullptr), CountHostError);
+  XCloseDisplay(host);
 }
 
 }  // namespace

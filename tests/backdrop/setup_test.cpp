@@ -154,6 +154,27 @@ TEST_F(SetupTest, EachSourceFallsBackToTheNext) {
   }
 }
 
+// The wallpaper source stops at the wallpaper: a wallpaper file that is there
+// but does not decode leaves the backdrop without a picture, although the
+// picture folder holds one.
+TEST_F(SetupTest, AWallpaperThatDoesNotDecodeGivesNoPicture) {
+  TempFolder wallpaperFolder, pictures;
+  PictureFolder(pictures, &Green);
+  for (const char* name : {"broken.jpg", "broken.bmp", "empty.gif"}) {
+    SCOPED_TRACE(name);
+    const std::string wallpaper = wallpaperFolder.File(name);
+    wallpaperFolder.AddFile(name, std::string(name).find("empty") == 0 ? "" : "not a picture");
+    SetWallpaper(wallpaper.c_str());
+    char read[260] = "";
+    ASSERT_TRUE(ReadWallpaperPath(read));
+    EXPECT_EQ(std::string(read), wallpaper);
+    RunStageOne(1, pictures.Folder());
+    EXPECT_EQ(Settings.BGType, 1);
+    EXPECT_EQ(BackdropColour(), "none");
+    EXPECT_EQ(BackdropTexture, 0u);
+  }
+}
+
 TEST_F(SetupTest, AGrabbedScreenDelaysTheFirstTwoFramesAndBringsTheWindowBackOnTheThird) {
   PrivateXServer server(320, 240, 24);
   ASSERT_TRUE(server.Running());

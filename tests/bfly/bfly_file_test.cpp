@@ -118,12 +118,18 @@ TEST(BflyFile, NameIsTakenAsStored) {
 }
 
 TEST(BflyFile, NoEntriesOpensButSelectsNothing) {
-  TestBfly f;
-  BflyFile file;
-  ASSERT_TRUE(OpenBytes(file, BflyBytes(f)));
-  EXPECT_EQ(file.Header.EntryCount, 0u);
-  EXPECT_FALSE(file.SelectEntry(0));
-  EXPECT_FALSE(file.IsFailed());
+  // An empty table is read from wherever the header puts it, past the end of
+  // the file included: the seek does not fail and no entry is read.
+  for (uint8_t offsetTop : {0x00, 0x01, 0xFF}) {
+    SCOPED_TRACE(int(offsetTop));
+    Bytes bytes = BflyBytes(TestBfly());
+    bytes[63] = offsetTop;
+    BflyFile file;
+    ASSERT_TRUE(OpenBytes(file, bytes));
+    EXPECT_EQ(file.Header.EntryCount, 0u);
+    EXPECT_FALSE(file.SelectEntry(0));
+    EXPECT_FALSE(file.IsFailed());
+  }
 }
 
 TEST(BflyFile, OutOfRangeSelectFailsWithoutMoving) {

@@ -90,6 +90,31 @@ TEST(PrepareJoints, RootAndChildRestFrames) {
   ExpectEq(m.Triangles[0].Normals[2], {1, 0, 0});
 }
 
+// A bone index one past the last joint names no joint: its vertex and the
+// normals at its corners stay in model space, next to a vertex that moves.
+TEST(PrepareJoints, BoneIndexEqualToTheJointCountStaysInModelSpace) {
+  TestModel t;
+  const float quarter = static_cast<float>(M_PI / 2);
+  t.Joints = {{"turned", "", {0, 0, quarter}, {2, 0, 0}, {}, {}},
+              {"shifted", "", {}, {0, 5, 0}, {}, {}}};
+  t.Vertices = {{{2, 1, 0}, 0}, {{3, 4, 5}, 2}, {{1, 5, 0}, 1}};
+  TestTriangle tri;
+  tri.Vertices[0] = 0;
+  tri.Vertices[1] = 1;
+  tri.Vertices[2] = 2;
+  tri.Normals[0] = {0, 1, 0};
+  tri.Normals[1] = {0, 1, 0};
+  t.Triangles = {tri};
+  Ms3dModel m = Read(t);
+  ASSERT_EQ(m.JointCount, 2);
+  ASSERT_TRUE(PrepareJoints(m));
+  ExpectNear(m.Vertices[0].Position, {1, 0, 0});
+  ExpectNear(m.Triangles[0].Normals[0], {1, 0, 0});
+  ExpectEq(m.Vertices[1].Position, {3, 4, 5});
+  ExpectEq(m.Triangles[0].Normals[1], {0, 1, 0});
+  ExpectEq(m.Vertices[2].Position, {1, 0, 0});
+}
+
 TEST(PrepareJoints, RotatedJointMovesVerticesAndNormalsIntoItsFrame) {
   TestModel t;
   const float quarter = static_cast<float>(M_PI / 2);

@@ -190,9 +190,10 @@ TEST_F(Ms3dTest, RefusesIndicesThatNameNothing) {
        Ms3dStatus::BadIndex},
       {"group triangle = triangle count", [](TestModel& t) { t.Groups[1].Triangles[1] = 2; },
        Ms3dStatus::BadIndex},
+      // A group whose material does not exist is drawn without one.
       {"material = material count", [](TestModel& t) { t.Groups[0].Material = 2; },
-       Ms3dStatus::BadIndex},
-      {"material 127", [](TestModel& t) { t.Groups[0].Material = 127; }, Ms3dStatus::BadIndex},
+       Ms3dStatus::Ok},
+      {"material 127", [](TestModel& t) { t.Groups[0].Material = 127; }, Ms3dStatus::Ok},
       {"no material", [](TestModel& t) { t.Groups[0].Material = -1; }, Ms3dStatus::Ok},
       {"last material", [](TestModel& t) { t.Groups[1].Material = 1; }, Ms3dStatus::Ok},
       // A bone id out of range means "no joint" to every user of the model.

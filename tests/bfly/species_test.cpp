@@ -1,6 +1,7 @@
 // Texture upload and species loading against a headless GL context.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "bfly/bfly_file.h"
@@ -54,10 +55,10 @@ class SpeciesTest : public ::testing::Test {
   }
 
   // Writes the file into the folder and loads it into the slot at BFlySize 70.
-  bool Load(const Bytes& bytes, const char* name = "kind.bfly") {
+  bool Load(const Bytes& bytes, const char* name = "kind.bfly", float sizeFactor = 0.7f) {
     path_ = WriteTempFile(name, bytes);
     std::snprintf(slot_->FileName, sizeof slot_->FileName, "%s", path_.c_str() + folder_.size());
-    return LoadSpecies(*slot_, folder_.c_str(), 0.7f);
+    return LoadSpecies(*slot_, folder_.c_str(), sizeFactor);
   }
 
   static Bytes Texture(uint32_t width, uint32_t height) {
@@ -170,6 +171,56 @@ TEST_F(SpeciesTest, BuildsAReadySpecies) {
   EXPECT_EQ(t.Materials[0].Texture, s.Textures[expectedChoice].GlTexture);
 }
 
+// The model does not check a group's material; the drawing uses it only when
+// it exists, so such a species loads and its group keeps the index.
+TEST_F(SpeciesTest, AGroupNamingAMissingMaterialStillLoads) {
+  TestModel model = ButterflyModel();
+  model.Groups[1].Material = 5;
+  ASSERT_TRUE(Load(BflyWith(Ms3dBytes(model), {{WingImage(), 1, 0}})));
+  EXPECT_TRUE(CapturedMessages().empty());
+  EXPECT_EQ(CapturedQuitRequests(), 0);
+  const Butterfly& t = *slot_->Species->Template;
+  ASSERT_EQ(t.GroupCount, 2);
+  EXPECT_EQ(t.Groups[0].Material, 0);
+  EXPECT_EQ(t.Groups[1].Material, 5);
+  EXPECT_EQ(t.MaterialCount, 1);
+}
+
+// The model is scaled by ModelScale / (200 − BFlySize) before its joints are
+// prepared: vertices, joint positions and the extent all follow the factor.
+TEST_F(SpeciesTest, TheModelScalesWithModelScaleAndTheButterflySize) {
+  struct Row {
+    uint8_t modelScale;
+    float sizeFactor;
+    float factor;
+  };
+  const Row rows[] = {{100, 0.0f, 0.5f}, {200, 0.4f, 1.25f}, {30, 0.5f, 0.2f}, {130, 0.7f, 1.0f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << int(row.modelScale) << " at " << row.sizeFactor);
+    ReleaseSpecies(*slot_);
+    TestBfly f;
+    f.ModelScale = row.modelScale;
+    f.Entries = {{Ms3dBytes(ButterflyModel()), 0, 0}, {WingImage(), 1, 0}};
+    ASSERT_TRUE(Load(BflyBytes(f), "kind.bfly", row.sizeFactor));
+    const Species& s = *slot_->Species;
+    EXPECT_EQ(s.SizeFactor, row.sizeFactor);
+    // Unscaled: the wing tip (5, 0, 1) on the joint at (1, 0, 0) is (4, 0, 1)
+    // relative to it, the extent 4.
+    EXPECT_FLOAT_EQ(s.Extent, 4.0f * row.factor);
+    EXPECT_FLOAT_EQ(s.Skeleton->Joints[1].RestPosition.x, 1.0f * row.factor);
+    EXPECT_FLOAT_EQ(s.Skeleton->Joints[2].RestPosition.x, -1.0f * row.factor);
+    bool tipFound = false;
+    const Butterfly& t = *s.Template;
+    for (uint32_t v = 0; v < t.VertexCount; ++v) {
+      const Vec3 p = t.Vertices[v].Position;
+      if (std::fabs(p.x - 4.0f * row.factor) < 1e-5f && std::fabs(p.z - row.factor) < 1e-5f) {
+        tipFound = true;
+      }
+    }
+    EXPECT_TRUE(tipFound);
+  }
+}
+
 TEST_F(SpeciesTest, AnAlphaMapGivesEveryTextureItsAlpha) {
   const Bytes map = TgaUncompressed(2, 2, 24, {0, 0, 0, 0, 0, 128, 0, 0, 255, 0, 0, 7});
   const Bytes packed = TgaRunLength(2, 2, 24, {0x83, 1, 2, 3});
@@ -180,6 +231,22 @@ TEST_F(SpeciesTest, AnAlphaMapGivesEveryTextureItsAlpha) {
     const Bytes rgba = TexturePixels(s.Textures[i].GlTexture, 2, 2);
     EXPECT_EQ((Bytes{rgba[3], rgba[7], rgba[11], rgba[15]}), (Bytes{0, 128, 255, 7})) << i;
   }
+}
+
+// Only textures go to the GL; an alpha map wider than its largest texture is
+// read like any other and gives the texture its alpha.
+TEST_F(SpeciesTest, AnAlphaMapWiderThanTheGlHoldsIsRead) {
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  ASSERT_LT(maxSide, 65535);
+  const uint32_t width = static_cast<uint32_t>(maxSide) + 1;
+  Bytes stored(width * 3, 0);
+  for (uint32_t n = 0; n < 4; ++n) stored[n * 3 + 2] = static_cast<uint8_t>(10 + n);  // red
+  const Bytes map = TgaUncompressed(width, 1, 24, stored);
+  ASSERT_TRUE(Load(BflyWith(Ms3dBytes(ButterflyModel()), {{map, 1, 0}, {WingImage(), 1, 0}}, 1)));
+  EXPECT_TRUE(CapturedMessages().empty());
+  const Bytes rgba = TexturePixels(slot_->Species->Textures[0].GlTexture, 2, 2);
+  EXPECT_EQ((Bytes{rgba[3], rgba[7], rgba[11], rgba[15]}), (Bytes{10, 11, 12, 13}));
 }
 
 TEST_F(SpeciesTest, LoadsASlotOnlyOnce) {

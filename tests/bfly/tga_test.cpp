@@ -197,19 +197,30 @@ TEST_F(TgaTest, ColourKeyOnAOneColourImageIsFullyTransparent) {
 TEST_F(TgaTest, ThirtyTwoBitImagesUseTheirOwnStride) {
   // Stored blue, green, red, alpha.
   const Bytes stored = {3, 2, 1, 50, 30, 200, 10, 60, 3, 2, 1, 70};
-  TextureImage image;
-  ASSERT_EQ(Decode(image, TgaUncompressed(3, 1, 32, stored)), TgaStatus::Ok);
   struct Row {
+    uint8_t descriptor;
     uint32_t mode;
     Bytes rgba;
   };
   const Row rows[] = {
-      {0, {1, 2, 3, 50, 10, 200, 30, 60, 1, 2, 3, 70}},   // its own alpha
-      {1, {1, 2, 3, 0, 10, 200, 30, 255, 1, 2, 3, 0}},    // colour key on red, green, blue
-      {2, {1, 2, 3, 3, 10, 200, 30, 200, 1, 2, 3, 3}},    // brightness
+      {0x08, 0, {1, 2, 3, 50, 10, 200, 30, 60, 1, 2, 3, 70}},    // its own alpha
+      {0x28, 0, {1, 2, 3, 50, 10, 200, 30, 60, 1, 2, 3, 70}},    // whatever the origin
+      {0x08, 1, {1, 2, 3, 0, 10, 200, 30, 255, 1, 2, 3, 0}},     // colour key on red, green, blue
+      {0x08, 2, {1, 2, 3, 3, 10, 200, 30, 200, 1, 2, 3, 3}},     // brightness
+      // The descriptor gives no alpha bits: the fourth byte is not alpha, and
+      // the entry's mode decides as for a 24-bit image.
+      {0x00, 0, {1, 2, 3, 255, 10, 200, 30, 255, 1, 2, 3, 255}},
+      {0x20, 7, {1, 2, 3, 255, 10, 200, 30, 255, 1, 2, 3, 255}},
+      {0x00, 1, {1, 2, 3, 0, 10, 200, 30, 255, 1, 2, 3, 0}},
+      {0x00, 2, {1, 2, 3, 3, 10, 200, 30, 200, 1, 2, 3, 3}},
+      {0x01, 0, {1, 2, 3, 255, 10, 200, 30, 255, 1, 2, 3, 255}},  // 1 bit is not 8
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.mode);
+    SCOPED_TRACE(testing::Message() << "descriptor " << int(row.descriptor) << ", mode " << row.mode);
+    Bytes tga = TgaHeader(2, 3, 1, 32, row.descriptor);
+    tga.insert(tga.end(), stored.begin(), stored.end());
+    TextureImage image;
+    ASSERT_EQ(Decode(image, tga), TgaStatus::Ok);
     EXPECT_EQ(Rgba(image, row.mode), row.rgba);
   }
 }

@@ -59,9 +59,11 @@ TEST(BflyTool, InfoDescribesAValidFile) {
   TestBfly f;
   f.Name = "Peacock";
   f.ModelScale = 120;
+  Bytes withAlpha = TgaRunLength(2, 2, 32, {0x83, 1, 2, 3, 4});
+  withAlpha[17] = 8;  // the descriptor's alpha bits
   f.Entries = {{Ms3dBytes(WingedModel()), 0, 0},
                {TgaSolid(4, 2, 1, 2, 3), 1, 1},
-               {TgaRunLength(2, 2, 32, {0x83, 1, 2, 3, 4}), 1, 0},
+               {withAlpha, 1, 0},
                {{}, 0, 0}};
   const std::string path = WriteTempFile("info.bfly", BflyBytes(f));
   const ToolRun run = Tool("info " + path);

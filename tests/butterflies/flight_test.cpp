@@ -293,6 +293,32 @@ TEST_F(FlightTest, FarOutsideTheViewRedrawsTheWaypointEveryFrame) {
   }
 }
 
+// A new waypoint takes the next four draws in this order: z, y, x, then the
+// target pace. Seeded rows, so that any two draws swapped give other values.
+TEST_F(FlightTest, NewWaypointDrawsZThenYThenXThenPace) {
+  struct Row {
+    uint32_t seed;
+    Vec3 target;
+    float pace;
+  };
+  // Seed 1 draws 41, 18467, 6334, 26500; seed 99 draws 361, 23235, 20319,
+  // 25409; seed 2024 draws 6648, 4542, 2449, 13336.
+  const Row rows[] = {{1, {33.4f, -33.3f, -15.9f}, 1.5f},
+                      {99, {-8.1f, -36.5f, 16.1f}, 0.59f},
+                      {2024, {-35.1f, 14.2f, 4.8f}, 1.86f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.seed);
+    FlyStillAt(Vec3{0, 0, 0});  // at its waypoint: a new one is due
+    RandomSeed(row.seed);
+    UpdateFlight(b_, 0.75f, 1.0f / 60);
+    EXPECT_FLOAT_EQ(b_.Target.z, row.target.z);
+    EXPECT_FLOAT_EQ(b_.Target.y, row.target.y);
+    EXPECT_FLOAT_EQ(b_.Target.x, row.target.x);
+    EXPECT_FLOAT_EQ(b_.TargetPace, row.pace);
+    EXPECT_EQ(b_.StateTimer, 10.0f);
+  }
+}
+
 TEST_F(FlightTest, OnceInViewAMoveOutIsUndone) {
   FlyStillAt(Vec3{30, 0, 0});
   b_.Heading = Vec3{1, 0, 0};

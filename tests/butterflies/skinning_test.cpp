@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,34 @@ TEST_F(SkinningTest, VertexOfNoJointNeverMoves) {
     ApplySkinning(b_);
   }
   EXPECT_EQ(0, std::memcmp(&before, &b_.Vertices[loose], sizeof before));
+}
+
+// A vertex whose joint index equals the joint count belongs to no joint:
+// posing leaves it where it is, by the three operations and in one pass.
+TEST_F(SkinningTest, VertexOfJointIndexEqualToTheJointCountNeverMoves) {
+  const int32_t joints = species().Skeleton->JointCount;
+  ASSERT_LT(joints, 128);
+  ASSERT_GT(b_.VertexCount, 0u);
+  // The one-pass posing starts from the template's joint-local vertices.
+  MeshVertex& local = slot_->Species->Template->Vertices[0];
+  const int8_t joint = local.Joint;
+  b_.Vertices[0].Joint = local.Joint = static_cast<int8_t>(joints);
+  const MeshVertex before = b_.Vertices[0];
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    for (int32_t j = 0; j < joints; ++j) {
+      b_.Poses[j].Animation = MatrixFromEulerDegrees(10.0 * (frame + 1), 20, 30 * j);
+    }
+    if (frame == 1) {
+      PoseMesh(b_);
+    } else {
+      UndoSkinning(b_);
+      ComputeJointMatrices(b_);
+      ApplySkinning(b_);
+    }
+    EXPECT_EQ(0, std::memcmp(&before, &b_.Vertices[0], sizeof before));
+  }
+  local.Joint = joint;
 }
 
 TEST_F(SkinningTest, WingMatricesAreMirrorImages) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "butterflies/live.h"
 #include "butterflies/swarm.h"
 #include "platform/random.h"
 #include "settings/settings.h"
@@ -223,6 +224,53 @@ TEST_F(SwarmTest, ReleasesAboutOneInTwentyFromOutsideTheView) {
   }
   const double rate = static_cast<double>(released) / waitedFrames;
   EXPECT_NEAR(rate, 1639.0 / 32768.0, 0.015);
+}
+
+// A release takes its draws in this order: the one in twenty, the flight
+// state's target pace, the target's z, y and x, then the start position's z,
+// y and x, drawn again for as long as it lies in the view. The generator is
+// replayed here in that order for seeds whose first start lies in the view.
+TEST_F(SwarmTest, ReleaseDrawsStateTargetThenPositionUntilOutOfView) {
+  AddSpecies("a.bfly");
+  settings_.MaxBFly = 1;
+  ASSERT_TRUE(swarm_.Init(settings_));
+  auto tenth = [](int r, double origin) { return static_cast<float>(r * 0.1 + origin); };
+  int checked = 0;
+  for (uint32_t seed = 1; checked < 3 && seed < 100000; ++seed) {
+    RandomSeed(seed);
+    if (RandomNext() % 20 != 1) continue;
+    const float pace = static_cast<float>((RandomNext() % 200) * 0.01 + 0.5);
+    Vec3 target;
+    target.z = tenth(RandomNext() % 400, -20.0);
+    target.y = tenth(RandomNext() % 400, -20.0);
+    target.x = tenth(RandomNext() % 400, -20.0);
+    Vec3 start;
+    int starts = 0;
+    do {
+      start.z = tenth(RandomNext() % 600, -30.0);
+      start.y = tenth(RandomNext() % 600, -30.0);
+      start.x = tenth(RandomNext() % 1200, -60.0);
+      ++starts;
+    } while (PointInFrustum(start.x, start.y, start.z));
+    if (starts < 2) continue;  // only seeds that redraw
+    const int next = RandomNext();
+    SCOPED_TRACE(seed);
+    ++checked;
+    Butterfly& b = swarm_.Butterflies[0];
+    Reset(b);
+    RandomSeed(seed);
+    swarm_.Update(0.75f, 1.0f / 60);
+    ASSERT_EQ(b.State, Flying);
+    EXPECT_EQ(b.TargetPace, pace);
+    EXPECT_EQ(b.Target.z, target.z);
+    EXPECT_EQ(b.Target.y, target.y);
+    EXPECT_EQ(b.Target.x, target.x);
+    EXPECT_EQ(b.Position.z, start.z);
+    EXPECT_EQ(b.Position.y, start.y);
+    EXPECT_EQ(b.Position.x, start.x);
+    EXPECT_EQ(RandomNext(), next);  // and nothing more was drawn
+  }
+  EXPECT_EQ(checked, 3);
 }
 
 TEST_F(SwarmTest, ReleasesEmptyTheSwarmAndMayRepeat) {

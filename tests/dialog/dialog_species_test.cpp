@@ -3,6 +3,10 @@
 // and Cancel store, and folders without valid data.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +18,32 @@
 
 namespace {
 int QuitRequests = 0;
+
+// A data file that vanishes while the dialog scans: the file whose path ends
+// in VanishingName is removed just before its VanishAtOpen-th opening.
+std::string VanishingName;
+int VanishAtOpen = 0;
+int VanishingOpens = 0;
+
+bool EndsWith(const char* path, const std::string& tail) {
+  const size_t length = std::strlen(path);
+  return !tail.empty() && length >= tail.size() &&
+         std::strcmp(path + length - tail.size(), tail.c_str()) == 0;
+}
+
+FILE* RealFopen(const char* path, const char* mode) {
+  using Fopen = FILE* (*)(const char*, const char*);
+  static const Fopen real = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
+  return real(path, mode);
+}
 }  // namespace
+
+// Takes the place of the C library's fopen for the module's code in this
+// program and forwards every call to it.
+extern "C" __attribute__((visibility("default"))) FILE* fopen(const char* path, const char* mode) {
+  if (path && EndsWith(path, VanishingName) && ++VanishingOpens == VanishAtOpen) unlink(path);
+  return RealFopen(path, mode);
+}
 
 // The host's quit hook: a fatal message would ask for it.
 extern "C" __attribute__((visibility("default"))) void GossamireHostPostQuit(int32_t) {
@@ -119,6 +148,53 @@ TEST_F(DialogSpeciesTest, AFolderWithoutValidDataGivesAnEmptyListWithoutMessage)
     EXPECT_EQ(StoredSelection(), "Kept.bfly");
   }
   EXPECT_EQ(QuitRequests, 0);
+}
+
+// Files can change or vanish while the dialog scans the folder (between the
+// counting, the listing and the reading of the names). The dialog shows no
+// message and asks nobody to quit: such a file is left out of the list.
+TEST_F(DialogSpeciesTest, AFileVanishingDuringTheScanIsLeftOutWithoutMessage) {
+  temp.AddFolder("one");
+  WriteSpecies("one/only.bfly", "Brimstone");
+  struct Row {
+    const char* folder;
+    const char* file;
+    int vanishAt;  // the file's opening before which it is removed
+    std::vector<std::string> listed;  // once it is gone
+    std::vector<std::string> whole;   // while it is there
+  };
+  const Row rows[] = {
+      {"data", "b-two.bfly", 1, {"Monarch", "Peacock"}, {}},
+      {"data", "b-two.bfly", 2, {"Monarch", "Peacock"}, {}},
+      {"data", "b-two.bfly", 3, {"Monarch", "Peacock"}, {}},
+      {"data", "b-two.bfly", 4, {}, {"Monarch", "Swallowtail", "Peacock"}},
+      {"one", "only.bfly", 1, {}, {}},
+      {"one", "only.bfly", 2, {}, {}},
+      {"one", "only.bfly", 3, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.file << " gone at opening " << row.vanishAt);
+    WriteSpecies("one/only.bfly", "Brimstone");
+    WriteSpecies("data/b-two.bfly", "Swallowtail");
+    Store(row.folder, "a-one.bfly");
+    QuitRequests = 0;
+    VanishingName = std::string("/") + row.file;
+    VanishingOpens = 0;
+    VanishAtOpen = row.vanishAt;
+    RecordingControls dialog;
+    testing::internal::CaptureStderr();
+    dialog.Open();
+    const std::string messages = testing::internal::GetCapturedStderr();
+    VanishingName.clear();
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(QuitRequests, 0);
+    // The scan opens every valid file three times (count, listing, name);
+    // a file due to vanish later stays whole and listed.
+    const bool gone = VanishingOpens >= row.vanishAt;
+    EXPECT_EQ(gone, row.vanishAt <= 3);
+    EXPECT_EQ(dialog.Lists[IdSpeciesList], gone ? row.listed : row.whole);
+    dialog.Command(IdCancel);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The exports through the real shared library, loaded as a host loads it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "hosts/headless_gl.h"
@@ -31,6 +32,16 @@ TEST_F(ExportsTest, Identity) {
   EXPECT_EQ(m_.GetModuleType(), 0);
   EXPECT_EQ(m_.GetModuleFlags(), 1);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(m_.HandleInteractiveStuff(), 0);
+}
+
+// A host without a font table passes none; the module ignores it.
+TEST_F(ExportsTest, SetModuleFontIgnoresANullTable) {
+  EXPECT_EXIT(
+      {
+        m_.SetModuleFont(nullptr);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ExportsTest, FullCycleInAHeadlessContext) {

@@ -2,6 +2,7 @@
 // through a real headless context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "backdrop/backdrop.h"
@@ -165,6 +166,51 @@ TEST_F(FrameTest, SwarmDrawsInBothPasses) {
   EXPECT_EQ(butterflyDraws, released * groups);
 }
 
+// The swarm's Update takes the speed factor first and the frame's step
+// second: a frame of no time moves nothing at any speed, and at speed 0 a
+// frame of time leaves every flying butterfly a target speed of 0.
+TEST_F(FrameTest, SwarmUpdateTakesTheSpeedFactorThenTheStep) {
+  RunSetupToEnd();
+  ASSERT_NE(TheSwarm, nullptr);
+  auto releaseAll = [] {
+    int released = 0;
+    for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+      Butterfly& b = TheSwarm->Butterflies[i];
+      if (!b.Made) continue;
+      SetState(b, Flying);
+      b.Position = Vec3{static_cast<float>(i), 0.0f, 0.0f};
+      b.Speed = 5.0f;
+      ++released;
+    }
+    return released;
+  };
+  const float speedFactor = Settings.SpeedFactor;
+  ASSERT_GT(releaseAll(), 0);
+  Settings.SpeedFactor = 0.75f;
+  RecordTimeStep(0.0);
+  DrawFrame();
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    const Butterfly& b = TheSwarm->Butterflies[i];
+    if (!b.Made) continue;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b.Position.x, static_cast<float>(i));
+    EXPECT_EQ(b.Position.y, 0.0f);
+    EXPECT_EQ(b.Speed, 5.0f);
+  }
+  releaseAll();
+  Settings.SpeedFactor = 0.0f;
+  RecordTimeStep(1.0 / 60);
+  DrawFrame();
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    const Butterfly& b = TheSwarm->Butterflies[i];
+    if (!b.Made) continue;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b.TargetSpeed, 0.0f);
+    EXPECT_NE(b.Speed, 5.0f);  // the step was taken
+  }
+  Settings.SpeedFactor = speedFactor;
+}
+
 TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
   RunSetupToEnd();
   std::unique_ptr<Swarm> swarm = std::move(TheSwarm);  // the frame without butterflies
@@ -201,10 +247,12 @@ TEST_F(FrameTest, FrameIssuesItsCallsInOrder) {
                    "glPushMatrix()", "glPopMatrix()", "glDisable(GL_BLEND)",
                    "glEnable(GL_TEXTURE_2D)", "glColor4f(1, 1, 1, 1)", "glDepthMask(GL_TRUE)",
                    "glEnable(GL_LIGHTING)", "glShadeModel(GL_SMOOTH)", "glPopMatrix()",
-                   // the normal pass, wing outlines from the textures' alpha
-                   "glColor4f(1, 1, 1, 1)", "glAlphaFunc(GL_GREATER, 0.5)",
-                   "glEnable(GL_ALPHA_TEST)", "glPushMatrix()", "glPopMatrix()",
-                   "glDisable(GL_ALPHA_TEST)", "glDisable(GL_CULL_FACE)"}));
+                   // the normal pass, wing outlines from the textures' alpha,
+                   // and the host's alpha test put back after it
+                   "glColor4f(1, 1, 1, 1)", "glGetFloatv(GL_ALPHA_TEST_REF)",
+                   "glAlphaFunc(GL_GREATER, 0)", "glEnable(GL_ALPHA_TEST)", "glPushMatrix()",
+                   "glPopMatrix()", "glAlphaFunc(GL_ALWAYS, 0)", "glDisable(GL_ALPHA_TEST)",
+                   "glDisable(GL_CULL_FACE)"}));
 }
 
 TEST_F(FrameTest, NoBlendingWithoutShadows) {
@@ -216,6 +264,56 @@ TEST_F(FrameTest, NoBlendingWithoutShadows) {
   EXPECT_FALSE(GlTraceContains("glBlendFunc"));
   EXPECT_FALSE(GlTraceContains("glEnable(GL_BLEND)"));
   EXPECT_FALSE(GlTraceContains("glDisable(GL_BLEND)"));
+}
+
+// Without shadows the shadow pass is not begun or ended at all: after
+// culling goes on, only the normal pass follows.
+TEST_F(FrameTest, WithoutShadowsTheFrameMakesNoShadowPassCall) {
+  RunSetupToEnd();
+  std::unique_ptr<Swarm> swarm = std::move(TheSwarm);  // the frame without butterflies
+  Settings.WantShadow = false;
+  GlTraceClear();
+  DrawFrame();
+  Settings.WantShadow = true;
+  TheSwarm = std::move(swarm);
+  Calls calls = GlTraceFiltered({"gl"});
+  const auto culling = std::find(calls.begin(), calls.end(), "glEnable(GL_CULL_FACE)");
+  ASSERT_NE(culling, calls.end());
+  EXPECT_EQ(Calls(culling, calls.end()),
+            (Calls{"glEnable(GL_CULL_FACE)", "glColor4f(1, 1, 1, 1)",
+                   "glGetFloatv(GL_ALPHA_TEST_REF)", "glAlphaFunc(GL_GREATER, 0)",
+                   "glEnable(GL_ALPHA_TEST)", "glPushMatrix()", "glPopMatrix()",
+                   "glAlphaFunc(GL_ALWAYS, 0)", "glDisable(GL_ALPHA_TEST)",
+                   "glDisable(GL_CULL_FACE)"}));
+  EXPECT_FALSE(GlTraceContains("glShadeModel"));
+  EXPECT_FALSE(GlTraceContains("glDepthMask"));
+}
+
+// Only released butterflies are drawn: each one that waits Inactive is
+// skipped in both passes.
+TEST_F(FrameTest, SwarmDrawSkipsWaitingButterflies) {
+  RunSetupToEnd();
+  ASSERT_NE(TheSwarm, nullptr);
+  int released = 0;
+  for (int32_t i = 0; i < TheSwarm->ButterflyCount; ++i) {
+    Butterfly& b = TheSwarm->Butterflies[i];
+    if (!b.Made) continue;
+    Reset(b);
+    if (i % 3 != 0) continue;
+    SetState(b, i % 2 == 0 ? Flying : Settled);
+    b.Position = Vec3{0.0f, 0.0f, -39.0f};  // casts a shadow too
+    ++released;
+  }
+  ASSERT_GT(released, 1);
+  ASSERT_LT(released, TheSwarm->ButterflyCount);
+  const int groups = TheSwarm->Butterflies[0].GroupCount;
+  for (bool shadowPass : {false, true}) {
+    SCOPED_TRACE(shadowPass);
+    GlTraceClear();
+    TheSwarm->Draw(shadowPass);
+    EXPECT_EQ(GlTraceFiltered({"glDrawElements"}).size(), static_cast<size_t>(released * groups));
+    EXPECT_EQ(GlTraceFiltered({"glPushMatrix"}).size(), static_cast<size_t>(released));
+  }
 }
 
 TEST_F(FrameTest, NewEngineInfoChangesTheNextFrame) {

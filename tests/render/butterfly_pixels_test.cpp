@@ -35,15 +35,21 @@ class ButterflyPixelsTest : public ::testing::Test {
     EngineInfo.Width = Side;
     EngineInfo.Height = Side;
     folder_ = new TempFolder;
-    const std::vector<uint8_t> bytes = TinyKeyedSpecies();
-    folder_->AddFile("Tiny.bfly", std::string(bytes.begin(), bytes.end()));
-    slot_ = new SpeciesSlot;
-    std::snprintf(slot_->FileName, sizeof slot_->FileName, "Tiny.bfly");
-    ASSERT_TRUE(LoadSpecies(*slot_, folder_->Folder().c_str(), 0.7f));
+    slot_ = Load("Tiny.bfly", TinyKeyedSpecies());
+    brightSlot_ = Load("Bright.bfly", TinyBrightnessSpecies());
+  }
+  static SpeciesSlot* Load(const char* name, const std::vector<uint8_t>& bytes) {
+    folder_->AddFile(name, std::string(bytes.begin(), bytes.end()));
+    auto* slot = new SpeciesSlot;
+    std::snprintf(slot->FileName, sizeof slot->FileName, "%s", name);
+    EXPECT_TRUE(LoadSpecies(*slot, folder_->Folder().c_str(), 0.7f));
+    return slot;
   }
   static void TearDownTestSuite() {
-    ReleaseSpecies(*slot_);
-    delete slot_;
+    for (SpeciesSlot* slot : {slot_, brightSlot_}) {
+      ReleaseSpecies(*slot);
+      delete slot;
+    }
     delete folder_;
     HeadlessGlDestroy(&gl_);
   }
@@ -96,19 +102,23 @@ class ButterflyPixelsTest : public ::testing::Test {
   static HeadlessGl gl_;
   static TempFolder* folder_;
   static SpeciesSlot* slot_;
+  static SpeciesSlot* brightSlot_;
   Butterfly butterfly_;
 };
 HeadlessGl ButterflyPixelsTest::gl_;
 TempFolder* ButterflyPixelsTest::folder_ = nullptr;
 SpeciesSlot* ButterflyPixelsTest::slot_ = nullptr;
+SpeciesSlot* ButterflyPixelsTest::brightSlot_ = nullptr;
+
+const uint8_t* PixelAt(const Pixels& p, int x, int y) { return &p[(y * Side + x) * 4]; }
 
 TEST_F(ButterflyPixelsTest, ButterflyIsVisibleWithoutAnyKeyColour) {
   const Pixels backdrop = Backdrop();
   PoseWings(butterfly_, *slot_->Species, 0.0f);
   BeginFrame();
-  BeginButterflyPass();
+  const AlphaTestState host = BeginButterflyPass();
   DrawButterfly(butterfly_, false);
-  EndButterflyPass();
+  EndButterflyPass(host);
   const Pixels frame = Read();
   // The disc covers about 32 pixels of radius on screen.
   EXPECT_GT(CountChanged(backdrop, frame), 2500);
@@ -117,6 +127,64 @@ TEST_F(ButterflyPixelsTest, ButterflyIsVisibleWithoutAnyKeyColour) {
   EXPECT_LT(centre[0], 30);
   EXPECT_EQ(CountKeyTinted(frame), 0);
   EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+}
+
+// Brightness as alpha gives dark markings a low alpha; they are part of the
+// wing and show. Only the black around the disc (alpha 0) stays unseen.
+TEST_F(ButterflyPixelsTest, DarkMarkingsOfABrightnessWingShow) {
+  const Pixels backdrop = Backdrop();
+  Butterfly b;
+  ASSERT_TRUE(MakeStillButterfly(*brightSlot_->Species, b));
+  PoseWings(b, *brightSlot_->Species, 0.0f);
+  BeginFrame();
+  const AlphaTestState host = BeginButterflyPass();
+  DrawButterfly(b, false);
+  EndButterflyPass(host);
+  const Pixels frame = Read();
+  ReleaseArrays(b);
+  // The marking (8 texels of radius) at the centre, the light disc 14 texels
+  // out, black 25 texels out; a texel covers about 1.6 pixels.
+  const uint8_t* marking = PixelAt(frame, Side / 2, Side / 2);
+  const uint8_t* disc = PixelAt(frame, Side / 2 + 22, Side / 2);
+  const uint8_t* black = PixelAt(frame, Side / 2 + 40, Side / 2);
+  EXPECT_NE(marking[0], Grey);
+  EXPECT_GT(marking[0], 0);
+  EXPECT_LT(marking[0] + 40, disc[0]);
+  EXPECT_EQ(marking[0], marking[1]);
+  EXPECT_NE(disc[0], Grey);
+  EXPECT_EQ(std::vector<uint8_t>(black, black + 3), std::vector<uint8_t>(3, Grey));
+  EXPECT_GT(CountChanged(backdrop, frame), 2500);
+}
+
+// The host's own alpha test, enabled or not, comes back after the pass.
+TEST_F(ButterflyPixelsTest, ThePassPutsBackTheHostsAlphaTest) {
+  struct Row {
+    bool enabled;
+    GLenum function;
+    float reference;
+  };
+  for (const Row& row : {Row{true, GL_LESS, 0.25f}, Row{false, GL_ALWAYS, 0.0f},
+                         Row{false, GL_EQUAL, 0.75f}}) {
+    SCOPED_TRACE(testing::Message() << row.enabled << " " << row.function);
+    glAlphaFunc(row.function, row.reference);
+    if (row.enabled) glEnable(GL_ALPHA_TEST); else glDisable(GL_ALPHA_TEST);
+    const AlphaTestState host = BeginButterflyPass();
+    GLint function = 0;
+    GLfloat reference = -1.0f;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    EXPECT_EQ(function, GL_GREATER);
+    EXPECT_EQ(reference, 0.0f);
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    EndButterflyPass(host);
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    EXPECT_EQ(function, static_cast<GLint>(row.function));
+    EXPECT_EQ(reference, row.reference);
+    EXPECT_EQ(glIsEnabled(GL_ALPHA_TEST) == GL_TRUE, row.enabled);
+  }
+  glAlphaFunc(GL_ALWAYS, 0.0f);
+  glDisable(GL_ALPHA_TEST);
 }
 
 TEST_F(ButterflyPixelsTest, WithoutTheAlphaTestTheKeyedSquareShows) {

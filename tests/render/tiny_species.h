@@ -31,6 +31,22 @@ inline TgaWriteImage DiscOnKey() {
   return image;
 }
 
+// A 64 × 64 picture for brightness as alpha: a light disc with a dark-grey
+// (64, 64, 64) marking in its middle, on black (fully transparent).
+constexpr uint8_t Marking = 64;
+inline TgaWriteImage MarkedDiscOnBlack() {
+  TgaWriteImage image;
+  image.Width = image.Height = 64;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const double r = std::hypot(x - 31.5, y - 31.5);
+      const uint8_t grey = r < 8 ? Marking : r < 20 ? 220 : 0;
+      image.Pixels.insert(image.Pixels.end(), {grey, grey, grey});
+    }
+  }
+  return image;
+}
+
 // A square of side 2 × half in the plane through centre spanned by the axes
 // u and v (unit steps), facing u × v, on the joint, mapped to the whole
 // texture; two triangles of group 0.
@@ -68,27 +84,37 @@ inline void AddSquare(Ms3dWriteModel& m, Vec3 centre, Vec3 u, Vec3 v, float half
   }
 }
 
-inline std::vector<uint8_t> EncodeSpecies(const Ms3dWriteModel& m) {
+inline std::vector<uint8_t> EncodeSpecies(const Ms3dWriteModel& m,
+                                          const TgaWriteImage& picture = DiscOnKey(),
+                                          uint32_t mode = kBflyModeColourKey) {
   std::string error;
   BflyWriteSpec layout;
   layout.Name = "Tiny";
   layout.ModelScale = 130;  // unscaled at BFlySize 70
   std::vector<uint8_t> model, texture, file;
   EXPECT_TRUE(EncodeMs3d(m, 4, &model, &error)) << error;
-  EXPECT_TRUE(EncodeTga(DiscOnKey(), TgaCompression::Uncompressed, &texture, &error)) << error;
-  layout.Entries = {{kBflyKindModel, 0, model}, {kBflyKindTexture, kBflyModeColourKey, texture}};
+  EXPECT_TRUE(EncodeTga(picture, TgaCompression::Uncompressed, &texture, &error)) << error;
+  layout.Entries = {{kBflyKindModel, 0, model}, {kBflyKindTexture, mode, texture}};
   EXPECT_TRUE(EncodeBflyFile(layout, &file, &error)) << error;
   return file;
 }
 
 // A 20 × 20 square facing +z at the origin on one root joint.
-inline std::vector<uint8_t> TinyKeyedSpecies() {
+inline Ms3dWriteModel TinySquareModel() {
   Ms3dWriteModel m;
   AddSquare(m, Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, 10, 0);
   Ms3dWriteJoint body;
   body.Name = "body";
   m.Joints.push_back(body);
-  return EncodeSpecies(m);
+  return m;
+}
+
+// The square with the disc on the key colour, colour-keyed.
+inline std::vector<uint8_t> TinyKeyedSpecies() { return EncodeSpecies(TinySquareModel()); }
+
+// The square with the marked disc on black, brightness as alpha.
+inline std::vector<uint8_t> TinyBrightnessSpecies() {
+  return EncodeSpecies(TinySquareModel(), MarkedDiscOnBlack(), kBflyModeBrightness);
 }
 
 // Joints "body", "wingl" at (0.1, 0.16, 0.3) and "wingr" at (-0.1, 0.16, 0.3);

@@ -63,7 +63,7 @@ void PrintImages(const Inspection& in) {
         std::printf(", alpha from the alpha map");
       } else {
         std::printf(", mode %u (%s)", image.Mode,
-                    image.BitsPerPixel == 32 && image.Mode != BflyModeColourKey &&
+                    image.OwnAlpha && image.Mode != BflyModeColourKey &&
                             image.Mode != BflyModeBrightness
                         ? "own alpha"
                         : ModeName(image.Mode));

@@ -69,8 +69,10 @@ bool InspectModel(Inspection* in, std::string* reason) {
   return true;
 }
 
-bool InspectImage(Inspection* in, int32_t entry, const char* role, TextureImage* image,
-                  std::string* reason) {
+// maxSide: the GL's limit for a texture; an alpha map is never uploaded and
+// may take any side the format holds.
+bool InspectImage(Inspection* in, int32_t entry, const char* role, uint32_t maxSide,
+                  TextureImage* image, std::string* reason) {
   BflyFile& file = in->File;
   ImageSummary s;
   s.Entry = entry;
@@ -79,13 +81,14 @@ bool InspectImage(Inspection* in, int32_t entry, const char* role, TextureImage*
   s.Mode = file.Entries[entry].TransparencyMode;
   const std::string where = "texture entry " + std::to_string(entry) + ": ";
   if (!file.SelectEntry(entry)) return Fail(reason, where + "cannot be selected");
-  const TgaStatus status = DecodeTga(*image, &file, kToolMaxTextureSide);
+  const TgaStatus status = DecodeTga(*image, &file, maxSide);
   if (status != TgaStatus::Ok) return Fail(reason, where + TgaStatusText(status));
   uint8_t type[3] = {};
   if (file.SelectEntry(entry) && file.Read(type, sizeof type)) s.Type = type[2];
   s.Width = image->Width;
   s.Height = image->Height;
   s.BitsPerPixel = image->BitsPerPixel;
+  s.OwnAlpha = HasOwnAlpha(*image);
   in->Images.push_back(s);
   return true;
 }
@@ -96,7 +99,7 @@ bool InspectTextures(Inspection* in, std::string* reason) {
   const int64_t slots = static_cast<int64_t>(h.EntryCount) - 1 - (hasAlphaMap ? 1 : 0);
   if (slots <= 0) return Fail(reason, "texture: no texture slots");
   TextureImage alphaMap;
-  if (hasAlphaMap && !InspectImage(in, 1, "alpha map", &alphaMap, reason)) return false;
+  if (hasAlphaMap && !InspectImage(in, 1, "alpha map", TgaLargestSide, &alphaMap, reason)) return false;
   const int32_t first = hasAlphaMap ? 2 : 1;
   for (int32_t i = first; i < static_cast<int32_t>(h.EntryCount); ++i) {
     if (in->File.Entries[i].Kind != BflyKindTexture) {
@@ -109,7 +112,7 @@ bool InspectTextures(Inspection* in, std::string* reason) {
       continue;
     }
     TextureImage image;
-    if (!InspectImage(in, i, "texture", &image, reason)) return false;
+    if (!InspectImage(in, i, "texture", kToolMaxTextureSide, &image, reason)) return false;
     if (hasAlphaMap && !AlphaMapCovers(image, alphaMap)) {
       return Fail(reason, "texture entry " + std::to_string(i) + ": the alpha map is smaller");
     }

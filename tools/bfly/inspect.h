@@ -33,6 +33,7 @@ struct ImageSummary {
   std::string Role;          // "alpha map", "texture", or "skipped"
   uint8_t Type = 0;          // 2 uncompressed, 10 run-length
   uint32_t Width = 0, Height = 0, BitsPerPixel = 0;
+  bool OwnAlpha = false;  // 32 bits with 8 alpha bits in the descriptor
   uint32_t Kind = 0, Mode = 0;
 };
 

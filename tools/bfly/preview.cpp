@@ -87,9 +87,9 @@ void DrawCell(Butterfly& b, const Species& species, const Bounds& bounds, int ro
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_CULL_FACE);
-  BeginButterflyPass();
+  const AlphaTestState host = BeginButterflyPass();
   DrawButterfly(b, false);
-  EndButterflyPass();
+  EndButterflyPass(host);
   glDisable(GL_CULL_FACE);
 }
 
