@@ -37,9 +37,9 @@ void DrawPass(const Swarm& swarm, Pass pass) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
   }
   glEnable(GL_CULL_FACE);
-  BeginButterflyPass();
+  const AlphaTestState host = BeginButterflyPass();
   swarm.Draw(false);
-  EndButterflyPass();
+  EndButterflyPass(host);
   glDisable(GL_CULL_FACE);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glEnable(GL_LIGHTING);

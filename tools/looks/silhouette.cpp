@@ -87,9 +87,9 @@ std::vector<uint8_t> Mask(const HeadlessGl& gl, const Butterfly& b, const View& 
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_CULL_FACE);
-    BeginButterflyPass();
+    const AlphaTestState host = BeginButterflyPass();
     DrawButterfly(b, false);
-    EndButterflyPass();
+    EndButterflyPass(host);
     glDisable(GL_CULL_FACE);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   } else {
