@@ -155,8 +155,9 @@ TEST_F(SetupTest, EachSourceFallsBackToTheNext) {
 }
 
 // The wallpaper source stops at the wallpaper: a wallpaper file that is there
-// but does not decode leaves the backdrop without a picture, although the
-// picture folder holds one.
+// but does not decode never falls through to the picture folder, although it
+// holds one. What shows is the last resort of every failed chain, one of the
+// shipped pictures.
 TEST_F(SetupTest, AWallpaperThatDoesNotDecodeGivesNoPicture) {
   TempFolder wallpaperFolder, pictures;
   PictureFolder(pictures, &Green);
@@ -170,8 +171,7 @@ TEST_F(SetupTest, AWallpaperThatDoesNotDecodeGivesNoPicture) {
     EXPECT_EQ(std::string(read), wallpaper);
     RunStageOne(1, pictures.Folder());
     EXPECT_EQ(Settings.BGType, 1);
-    EXPECT_EQ(BackdropColour(), "none");
-    EXPECT_EQ(BackdropTexture, 0u);
+    EXPECT_EQ(BackdropSource(), "shipped");
   }
 }
 
