@@ -164,8 +164,8 @@ TEST_F(GtkDialogTest, TheFolderButtonTakesTheFolderChosenInTheChooser) {
       [](GtkWidget* w) { return Click(FindNamed(w, "control-1017")); },
       [&](GtkWidget*) {
         GtkWidget* chooser = WindowTitled(chooserTitle);
-        return chooser &&
-               gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), other.c_str());
+        if (!chooser) return driver.Wait();  // a loaded machine maps it late
+        return gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), other.c_str()) != 0;
       },
       [&](GtkWidget*) {
         GtkWidget* chooser = WindowTitled(chooserTitle);

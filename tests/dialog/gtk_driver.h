@@ -95,6 +95,13 @@ struct Driver {
   int Ticks = 0;
   std::string Failure;
   bool Cancelled = false;
+  bool Again = false;
+  // For a step that waits on something not there yet (a window the last
+  // step opens): the step runs again on the next tick, within the time limit.
+  bool Wait() {
+    Again = true;
+    return false;
+  }
 };
 
 inline gboolean Tick(gpointer data) {
@@ -111,6 +118,10 @@ inline gboolean Tick(gpointer data) {
   if (!window || !gtk_widget_get_realized(window)) return G_SOURCE_CONTINUE;
   if (driver->Next >= driver->Steps.size()) return G_SOURCE_REMOVE;
   if (!driver->Steps[driver->Next](window)) {
+    if (driver->Again) {
+      driver->Again = false;
+      return G_SOURCE_CONTINUE;
+    }
     driver->Failure = "step " + std::to_string(driver->Next) + " failed";
     driver->Cancelled = true;
     driver->Abandon(window);
