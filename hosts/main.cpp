@@ -8,13 +8,15 @@
 #include "hosts/offscreen_host.h"
 #include "hosts/options.h"
 #include "hosts/quit_request.h"
+#include "hosts/wayland/wayland_host.h"
 #include "hosts/window_host.h"
 
 int main(int argc, char** argv) {
   const char* display = getenv("DISPLAY");
+  const char* wayland = getenv("WAYLAND_DISPLAY");
   HostOptions options;
   std::string error;
-  if (!ParseHostOptions(argc, argv, display && *display, &options, &error)) {
+  if (!ParseHostOptions(argc, argv, display && *display, wayland && *wayland, &options, &error)) {
     fprintf(stderr, "gossamire: %s (see --help)\n", error.c_str());
     return 2;
   }
@@ -36,5 +38,6 @@ int main(int argc, char** argv) {
   fflush(stdout);
   InstallInterruptHandler();
   if (options.Mode == HostMode::Window) return RunWindowHost(api, options);
+  if (options.Mode == HostMode::Wayland) return RunWaylandHost(api, options);
   return RunOffscreenHost(api, options);
 }

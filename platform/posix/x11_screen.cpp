@@ -8,9 +8,10 @@
 #include "backdrop/pixels.h"
 #include "platform/platform.h"
 #include "platform/posix/bitmap.h"
+#include "platform/posix/screen_sources.h"
 #include "platform/posix/x11_connection.h"
 
-struct PlatformScreen {
+struct X11Screen {
   X11Connection Connection;
   ::Window Root = 0;
   int32_t Width = 0;
@@ -71,8 +72,8 @@ uint8_t* ToBgrx(XImage* image) {
 
 }  // namespace
 
-PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
-  auto* screen = new (std::nothrow) PlatformScreen;
+X11Screen* X11OpenScreen(int32_t* width, int32_t* height) {
+  auto* screen = new (std::nothrow) X11Screen;
   if (!screen) return nullptr;
   ::Display* display = screen->Connection.Display();
   XWindowAttributes attributes;
@@ -88,8 +89,8 @@ PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
   return screen;
 }
 
-PlatformBitmap* PlatformStretchScreen(PlatformScreen* screen, int32_t width, int32_t height,
-                                      uint8_t** bits) {
+PlatformBitmap* X11StretchScreen(X11Screen* screen, int32_t width, int32_t height,
+                                 uint8_t** bits) {
   if (!screen || screen->Width < 1 || screen->Height < 1) return nullptr;
   PlatformBitmap* bitmap = NewBitmap(width, height);
   if (!bitmap) return nullptr;
@@ -120,4 +121,4 @@ PlatformBitmap* PlatformStretchScreen(PlatformScreen* screen, int32_t width, int
   return bitmap;
 }
 
-void PlatformCloseScreen(PlatformScreen* screen) { delete screen; }
+void X11CloseScreen(X11Screen* screen) { delete screen; }
