@@ -71,9 +71,8 @@ void Loop(Run* r, const HostOptions& options, wl_display* display) {
     previous = now;
     if (!RunFrame(&r->Driver, step)) return;
     if (!PresentSaverFrame(&r->Saver)) r->Broken = true;
-    if (options.Frames && static_cast<long>(r->Driver.Stats.CpuMilliseconds.size()) >= options.Frames) {
-      return;
-    }
+    const long drawn = static_cast<long>(r->Driver.Stats.CpuMilliseconds.size());
+    if (options.Frames && drawn >= options.Frames) return;
     if (!DispatchFor(display, 0)) r->Broken = true;
   }
 }

@@ -28,7 +28,8 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
     s->Compositor = static_cast<wl_compositor*>(
         wl_registry_bind(registry, name, &wl_compositor_interface, Lower(version, 4)));
   } else if (strcmp(interface, xdg_wm_base_interface.name) == 0) {
-    s->Shell = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    s->Shell =
+        static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
     xdg_wm_base_add_listener(s->Shell, &ShellListener, nullptr);
   } else if (strcmp(interface, wl_seat_interface.name) == 0 && !s->Seat) {
     // Version 5 at most: the input listeners handle every event up to it.

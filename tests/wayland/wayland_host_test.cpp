@@ -151,7 +151,7 @@ class WaylandHost : public ::testing::Test {
     Sway = nullptr;
   }
   void SetUp() override {
-    if (!Sway->Running()) GTEST_SKIP() << "no headless sway: " << Sway->Failure();
+    ASSERT_TRUE(Sway->Running()) << "no headless sway: " << Sway->Failure();
   }
   static HeadlessSway* Sway;
 };
@@ -164,9 +164,9 @@ TEST_F(WaylandHost, ButterfliesFlyOverTheGrabbedDesktopUntilAClick) {
       "swaybg", std::vector<std::string>{"-i", pattern, "-m", "stretch"}, Sway->ClientEnv());
   usleep(500 * 1000);
   const std::string out = Sway->Folder() + "/saver.out";
-  ChildProcess saver(Host, {"--wayland"},
-                     With(Sway->ClientEnv(), {{"GOSSAMIRE_REGISTRY", WriteRegistry(Sway->Folder())}}),
-                     out);
+  const EnvList env =
+      With(Sway->ClientEnv(), {{"GOSSAMIRE_REGISTRY", WriteRegistry(Sway->Folder())}});
+  ChildProcess saver(Host, {"--wayland"}, env, out);
   const std::string shot = Sway->Folder() + "/shot.png";
   Look look = WaitForButterflies(*Sway, "HEADLESS-1", shot, 40.0);
   EXPECT_TRUE(ShowsButterfliesOverPattern(look))
@@ -250,7 +250,7 @@ TEST_F(WaylandHost, SwayidleStartsTheSaverWhenIdleAndInputEndsIt) {
 // ends them all.
 TEST(WaylandHostTwoOutputs, EveryOutputShowsButterfliesAndOneClickEndsAll) {
   HeadlessSway sway(2);
-  if (!sway.Running()) GTEST_SKIP() << "no headless sway: " << sway.Failure();
+  ASSERT_TRUE(sway.Running()) << "no headless sway: " << sway.Failure();
   const std::string pattern = sway.Folder() + "/pattern.png";
   WritePattern(pattern);
   ChildProcess swaybg("swaybg", {"-i", pattern, "-m", "stretch"}, sway.ClientEnv());
