@@ -236,7 +236,7 @@ TEST_F(WaylandHost, SwayidleStartsTheSaverWhenIdleAndInputEndsIt) {
   const std::string code = Sway->Folder() + "/idle.code";
   const std::string command = "'" + Host + "' --wayland --module '" + FakeModule + "' > '" + out +
                               "' 2>&1; echo $? > '" + code + "'";
-  ChildProcess swayidle("swayidle", {"-w", "timeout", "1", command}, Sway->ClientEnv());
+  ChildProcess swayidle("swayidle", {"timeout", "1", command}, Sway->ClientEnv());
   ASSERT_TRUE(WaitForText(out, "fake: UpdateStuff", 30.0)) << "the saver did not start";
   usleep(700 * 1000);
   EXPECT_EQ(RunToEnd(Pointer, {"click"}, Sway->ClientEnv()), 0);
