@@ -1,6 +1,5 @@
-// The screen a grab reads on Linux. Under the Wayland host (which names its
-// output) that output, through the compositor's screen copy; otherwise the X
-// root window, and with no X display the first Wayland output.
+// The screen a grab reads on Linux: under the Wayland host, which names its
+// output, that output through the compositor; otherwise the X root window.
 #include <cstdlib>
 #include <new>
 
@@ -20,7 +19,6 @@ PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
     screen->Wayland = WaylandOpenScreen(output, width, height);
   } else {
     screen->X11 = X11OpenScreen(width, height);
-    if (!screen->X11) screen->Wayland = WaylandOpenScreen(nullptr, width, height);
   }
   if (!screen->X11 && !screen->Wayland) {
     delete screen;

@@ -21,6 +21,10 @@ PlatformBitmap* WaylandStretchScreen(WaylandScreen* screen, int32_t width, int32
                                      uint8_t** bits);
 void WaylandCloseScreen(WaylandScreen* screen);
 
+// The whole desktop through the desktop portal's Screenshot (session bus):
+// packed top-down blue, green, red, x rows to free with free(), or null.
+uint8_t* PortalScreenshot(int32_t* width, int32_t* height);
+
 // The environment variable through which the Wayland host names the output
 // its saver covers; when it is set, the grab reads that output.
 constexpr const char* WaylandOutputVariable = "GOSSAMIRE_WAYLAND_OUTPUT";

@@ -1,6 +1,7 @@
 // One Wayland output as the compositor shows it, copied through wlroots'
 // screen copy protocol into shared memory (as grim does), once, when the
-// screen is opened: the saver's own surface is not mapped yet then.
+// screen is opened: the saver's own surface is not mapped yet then. A
+// compositor without that protocol is asked through the desktop portal.
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -221,15 +222,20 @@ WaylandScreen* WaylandOpenScreen(const char* output, int32_t* width, int32_t* he
   uint8_t* pixels = nullptr;
   Copy copy;
   if (chosen && s.Shm && s.Copier) pixels = CopyOutput(&s, chosen, &copy);
+  const bool copies = s.Copier != nullptr;
   Close(&s);
+  int32_t pixelsWidth = static_cast<int32_t>(copy.Width);
+  int32_t pixelsHeight = static_cast<int32_t>(copy.Height);
+  // The portal's picture shows every output, side by side as they stand.
+  if (!pixels && !copies) pixels = PortalScreenshot(&pixelsWidth, &pixelsHeight);
   if (!pixels) return nullptr;
   auto* screen = new (std::nothrow) WaylandScreen;
   if (!screen) {
     std::free(pixels);
     return nullptr;
   }
-  screen->Width = static_cast<int32_t>(copy.Width);
-  screen->Height = static_cast<int32_t>(copy.Height);
+  screen->Width = pixelsWidth;
+  screen->Height = pixelsHeight;
   screen->Pixels = pixels;
   *width = screen->Width;
   *height = screen->Height;

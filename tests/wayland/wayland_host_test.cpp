@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -24,6 +25,7 @@ namespace {
 const std::string Host = GOSSAMIRE_HOST_PATH;
 const std::string FakeModule = GOSSAMIRE_FAKE_MODULE_PATH;
 const std::string Pointer = GOSSAMIRE_WAYLAND_POINTER_PATH;
+const std::string FakePortal = GOSSAMIRE_FAKE_PORTAL_PATH;
 
 constexpr int OutputWidth = 1280;
 constexpr int OutputHeight = 720;
@@ -37,27 +39,27 @@ struct Rgb {
 const Rgb TopLeft{224, 32, 32}, TopRight{32, 192, 32}, BottomLeft{32, 64, 224},
     BottomRight{224, 224, 32};
 
-Rgb Expected(int x, int y) {
-  if (y < OutputHeight / 2) return x < OutputWidth / 2 ? TopLeft : TopRight;
-  return x < OutputWidth / 2 ? BottomLeft : BottomRight;
+Rgb Expected(int x, int y, int width, int height) {
+  if (y < height / 2) return x < width / 2 ? TopLeft : TopRight;
+  return x < width / 2 ? BottomLeft : BottomRight;
 }
 
 bool Near(const unsigned char* p, Rgb c) {
   return std::abs(p[0] - c.R) <= 40 && std::abs(p[1] - c.G) <= 40 && std::abs(p[2] - c.B) <= 40;
 }
 
-void WritePattern(const std::string& path) {
-  std::vector<unsigned char> pixels(OutputWidth * OutputHeight * 3);
-  for (int y = 0; y < OutputHeight; ++y) {
-    for (int x = 0; x < OutputWidth; ++x) {
-      const Rgb c = Expected(x, y);
-      unsigned char* p = &pixels[(static_cast<size_t>(y) * OutputWidth + x) * 3];
+void WritePattern(const std::string& path, int width = OutputWidth, int height = OutputHeight) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = Expected(x, y, width, height);
+      unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
       p[0] = static_cast<unsigned char>(c.R);
       p[1] = static_cast<unsigned char>(c.G);
       p[2] = static_cast<unsigned char>(c.B);
     }
   }
-  stbi_write_png(path.c_str(), OutputWidth, OutputHeight, 3, pixels.data(), OutputWidth * 3);
+  stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3);
 }
 
 // What a screenshot of one output shows, measured against the pattern: the
@@ -71,19 +73,19 @@ struct Look {
   Rgb TopLeftPixel{0, 0, 0};
 };
 
-Look LookAt(const std::string& png) {
+Look LookAt(const std::string& png, int width = OutputWidth, int height = OutputHeight) {
   Look look;
   int w = 0, h = 0, channels = 0;
   unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
   if (!data) return look;
-  look.Loaded = w == OutputWidth && h == OutputHeight;
+  look.Loaded = w == width && h == height;
   long matching = 0, counted = 0;
   for (int y = 0; look.Loaded && y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       if (std::abs(x - w / 2) < 4 || std::abs(y - h / 2) < 4) continue;
       const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
       ++counted;
-      if (Near(p, Expected(x, y))) {
+      if (Near(p, Expected(x, y, w, h))) {
         ++matching;
       } else if (!Near(p, TopLeft) && !Near(p, TopRight) && !Near(p, BottomLeft) &&
                  !Near(p, BottomRight)) {
@@ -202,7 +204,7 @@ TEST_F(WaylandHost, InputTheCompositorOrSigtermEndTheSaverThroughEndStuff) {
       {"click", {Pointer, "click"}, "button"},
       {"scroll", {Pointer, "scroll"}, "scroll"},
       {"motion", {Pointer, "move", "60", "40"}, "pointer motion"},
-      {"compositor close", {"swaymsg", "kill"}, "closed by the compositor"},
+      {"compositor close", {"swaymsg", "[app_id=gossamire] kill"}, "closed by the compositor"},
       {"nudge, then SIGTERM", {Pointer, "move", "3", "2"}, nullptr},
   };
   for (const Ending& ending : endings) {
@@ -268,6 +270,67 @@ TEST(WaylandHostTwoOutputs, EveryOutputShowsButterfliesAndOneClickEndsAll) {
   EXPECT_EQ(RunToEnd(Pointer, {"click"}, sway.ClientEnv()), 0);
   EXPECT_EQ(saver.Wait(15.0), 0) << ReadText(out);
   EXPECT_EQ(SummaryLines(ReadText(out)), 2) << ReadText(out);
+}
+
+}  // namespace
+
+namespace {
+
+// Weston keeps screen copy to itself: the grab asks the desktop portal (here
+// a stand-in on a session bus of the test's own), without a dialog, reads
+// the picture the portal names and removes the file made for it. (Weston's
+// headless screenshooter gives black frames here, so what the saver shows is
+// checked in sway only; the picture takes the same road from here on.)
+TEST(WaylandHostPortal, WithoutScreenCopyTheGrabTakesTheDesktopPortalsPicture) {
+  char pattern[] = "/tmp/gossamire-weston-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  // Declared first, so it goes last, after every process that uses it.
+  struct RemoveAtEnd {
+    std::string Folder;
+    ~RemoveAtEnd() { std::filesystem::remove_all(Folder); }
+  } removeAtEnd{folder};
+  ChildProcess weston("weston",
+                      {"--backend=headless-backend.so", "--socket=wayland-1", "--idle-time=0",
+                       "--width=" + std::to_string(OutputWidth),
+                       "--height=" + std::to_string(OutputHeight)},
+                      {{"XDG_RUNTIME_DIR", folder}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""}},
+                      folder + "/weston.log");
+  ChildProcess bus("dbus-daemon",
+                   {"--session", "--nofork", "--address=unix:path=" + folder + "/bus"}, {},
+                   folder + "/bus.log");
+  const EnvList env = {{"XDG_RUNTIME_DIR", folder},
+                       {"WAYLAND_DISPLAY", "wayland-1"},
+                       {"DISPLAY", ""},
+                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus"},
+                       {"GOSSAMIRE_REGISTRY", WriteRegistry(folder)}};
+  for (int i = 0; i < 200 && (access((folder + "/wayland-1").c_str(), F_OK) != 0 ||
+                              access((folder + "/bus").c_str(), F_OK) != 0);
+       ++i) {
+    usleep(50 * 1000);
+  }
+  const std::string picture = folder + "/desktop.png";
+  WritePattern(picture);
+  ChildProcess portal(FakePortal, {picture, folder}, env, folder + "/portal.log");
+  ASSERT_TRUE(WaitForText(folder + "/portal.log", "fake portal: ready", 10.0))
+      << ReadText(folder + "/portal.log") << ReadText(folder + "/weston.log");
+  const std::string out = folder + "/saver.out";
+  ChildProcess saver(Host, {"--wayland"}, env, out);
+  EXPECT_TRUE(WaitForText(folder + "/portal.log", "Screenshot interactive=0", 20.0))
+      << ReadText(out);
+  // The saver removes the portal's file once it has read the picture from
+  // it: the answer reached it on the request's path and decoded.
+  bool removed = false;
+  for (int tries = 0; tries < 200 && !removed; ++tries) {
+    removed = access((folder + "/shot-1.png").c_str(), F_OK) != 0;
+    if (!removed) usleep(100 * 1000);
+  }
+  EXPECT_TRUE(removed) << "the portal's picture was not taken\n" << ReadText(out);
+  // The frames go on after the grab.
+  usleep(2000 * 1000);
+  kill(saver.Pid(), SIGTERM);
+  EXPECT_EQ(saver.Wait(10.0), 0) << ReadText(out);
+  EXPECT_EQ(SummaryLines(ReadText(out)), 1) << ReadText(out);
 }
 
 }  // namespace
