@@ -90,9 +90,23 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-bool WaitForText(const std::string& path, const std::string& text, double timeoutSeconds) {
+namespace {
+
+int Occurrences(const std::string& haystack, const std::string& needle) {
+  int count = 0;
+  for (size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool WaitForText(const std::string& path, const std::string& text, double timeoutSeconds,
+                 int times) {
   const double end = Now() + timeoutSeconds;
-  while (ReadText(path).find(text) == std::string::npos) {
+  while (Occurrences(ReadText(path), text) < times) {
     if (Now() >= end) return false;
     usleep(50 * 1000);
   }

@@ -39,8 +39,9 @@ class ChildProcess {
 
 // The whole text of a file ("" when it cannot be read).
 std::string ReadText(const std::string& path);
-// Waits up to timeoutSeconds for the file to hold text.
-bool WaitForText(const std::string& path, const std::string& text, double timeoutSeconds);
+// Waits up to timeoutSeconds for the file to hold text (at least times times).
+bool WaitForText(const std::string& path, const std::string& text, double timeoutSeconds,
+                 int times = 1);
 // Runs a program to its end (up to timeoutSeconds); its exit code, or -1.
 int RunToEnd(const std::string& program, const std::vector<std::string>& args,
              const EnvList& env, double timeoutSeconds = 20.0);

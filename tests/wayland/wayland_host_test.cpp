@@ -119,6 +119,22 @@ Look WaitForButterflies(const HeadlessSway& sway, const std::string& output,
   return look;
 }
 
+// Waits until every output shows the desktop picture, so that the saver's
+// grab finds it there.
+bool WaitForPattern(const HeadlessSway& sway, const std::vector<std::string>& outputs) {
+  for (const std::string& output : outputs) {
+    const std::string png = sway.Folder() + "/desktop-" + output + ".png";
+    Look look;
+    for (int tries = 0; tries < 60 && look.PatternShare < 0.99; ++tries) {
+      if (tries) usleep(250 * 1000);
+      RunToEnd("grim", {"-o", output, png}, sway.ClientEnv());
+      look = LookAt(png);
+    }
+    if (look.PatternShare < 0.99) return false;
+  }
+  return true;
+}
+
 std::string WriteRegistry(const std::string& folder) {
   const std::string pictures = folder + "/pictures/";
   mkdir(pictures.c_str(), 0755);
@@ -164,7 +180,7 @@ TEST_F(WaylandHost, ButterfliesFlyOverTheGrabbedDesktopUntilAClick) {
   WritePattern(pattern);
   auto swaybg = std::make_unique<ChildProcess>(
       "swaybg", std::vector<std::string>{"-i", pattern, "-m", "stretch"}, Sway->ClientEnv());
-  usleep(500 * 1000);
+  ASSERT_TRUE(WaitForPattern(*Sway, {"HEADLESS-1"}));
   const std::string out = Sway->Folder() + "/saver.out";
   const EnvList env =
       With(Sway->ClientEnv(), {{"GOSSAMIRE_REGISTRY", WriteRegistry(Sway->Folder())}});
@@ -211,8 +227,9 @@ TEST_F(WaylandHost, InputTheCompositorOrSigtermEndTheSaverThroughEndStuff) {
     SCOPED_TRACE(ending.Name);
     const std::string out = Sway->Folder() + "/fake.out";
     ChildProcess saver(Host, {"--wayland", "--module", FakeModule}, Sway->ClientEnv(), out);
-    ASSERT_TRUE(WaitForText(out, "fake: UpdateStuff", 20.0)) << ReadText(out);
-    // The first frames are on the screen and the toplevel has the focus.
+    // Frames come at the compositor's frame callbacks: after a few the
+    // toplevel is on the screen; sway gives it the focus a moment later.
+    ASSERT_TRUE(WaitForText(out, "fake: DrawStuff", 30.0, 5)) << ReadText(out);
     usleep(700 * 1000);
     std::vector<std::string> args(ending.Program.begin() + 1, ending.Program.end());
     EXPECT_EQ(RunToEnd(ending.Program[0], args, Sway->ClientEnv()), 0);
@@ -239,7 +256,7 @@ TEST_F(WaylandHost, SwayidleStartsTheSaverWhenIdleAndInputEndsIt) {
   const std::string command = "'" + Host + "' --wayland --module '" + FakeModule + "' > '" + out +
                               "' 2>&1; echo $? > '" + code + "'";
   ChildProcess swayidle("swayidle", {"timeout", "1", command}, Sway->ClientEnv());
-  ASSERT_TRUE(WaitForText(out, "fake: UpdateStuff", 30.0)) << "the saver did not start";
+  ASSERT_TRUE(WaitForText(out, "fake: DrawStuff", 30.0, 5)) << "the saver did not start";
   usleep(700 * 1000);
   EXPECT_EQ(RunToEnd(Pointer, {"click"}, Sway->ClientEnv()), 0);
   ASSERT_TRUE(WaitForText(code, "\n", 10.0)) << ReadText(out);
@@ -256,7 +273,7 @@ TEST(WaylandHostTwoOutputs, EveryOutputShowsButterfliesAndOneClickEndsAll) {
   const std::string pattern = sway.Folder() + "/pattern.png";
   WritePattern(pattern);
   ChildProcess swaybg("swaybg", {"-i", pattern, "-m", "stretch"}, sway.ClientEnv());
-  usleep(500 * 1000);
+  ASSERT_TRUE(WaitForPattern(sway, {"HEADLESS-1", "HEADLESS-2"}));
   const std::string out = sway.Folder() + "/saver.out";
   ChildProcess saver(Host, {"--wayland"},
                      With(sway.ClientEnv(), {{"GOSSAMIRE_REGISTRY", WriteRegistry(sway.Folder())}}),
