@@ -8,6 +8,7 @@
 #include "hosts/offscreen_host.h"
 #include "hosts/options.h"
 #include "hosts/quit_request.h"
+#include "hosts/wayland/wayland_host.h"
 #include "hosts/window_host.h"
 #include "hosts/xscreensaver_host.h"
 #include "hosts/xscreensaver_options.h"
@@ -18,9 +19,10 @@ int main(int argc, char** argv) {
     return RunXScreenSaverHack(argc, argv);
   }
   const char* display = getenv("DISPLAY");
+  const char* wayland = getenv("WAYLAND_DISPLAY");
   HostOptions options;
   std::string error;
-  if (!ParseHostOptions(argc, argv, display && *display, &options, &error)) {
+  if (!ParseHostOptions(argc, argv, display && *display, wayland && *wayland, &options, &error)) {
     fprintf(stderr, "gossamire: %s (see --help)\n", error.c_str());
     return 2;
   }
@@ -42,5 +44,6 @@ int main(int argc, char** argv) {
   fflush(stdout);
   InstallInterruptHandler();
   if (options.Mode == HostMode::Window) return RunWindowHost(api, options);
+  if (options.Mode == HostMode::Wayland) return RunWaylandHost(api, options);
   return RunOffscreenHost(api, options);
 }

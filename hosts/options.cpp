@@ -18,7 +18,10 @@ const char Usage[] =
     "  --module PATH     the module to load (default: libgossamire.so beside this program)\n"
     "  --window          run in an X11 window (the default when DISPLAY is set)\n"
     "  --offscreen       run in a headless EGL context, no X server needed\n"
-    "                    (the default when DISPLAY is not set)\n"
+    "                    (the default when neither DISPLAY nor WAYLAND_DISPLAY is set)\n"
+    "  --wayland         run full screen on every output of the Wayland compositor,\n"
+    "                    ending on any input (the default when WAYLAND_DISPLAY is set\n"
+    "                    and DISPLAY is not)\n"
     "  --fullscreen      window mode: cover the whole screen\n"
     "  --size WxH        drawing-area size in pixels (window 1024x768, offscreen 1280x720)\n"
     "  --frames N        end after N frames (offscreen default 300; window: until closed)\n"
@@ -33,6 +36,8 @@ const char Usage[] =
     "  --settings        run the module's settings dialog (DisplayDialog) and exit\n"
     "  --help            show this text and exit\n"
     "\n"
+    "Under Wayland any key, button, scroll, touch or pointer motion of more than a\n"
+    "few pixels ends the run, as does the compositor closing the saver.\n"
     "In a window, Escape, q or closing the window ends the run; a resize passes the\n"
     "new size to the module (SetEngineInfo). A quit request from the module ends the\n"
     "run after the call that made it, with the exit code it asked for. Ctrl+C (or\n"
@@ -95,19 +100,31 @@ bool EndsWithPng(const std::string& path) { return EndsWith(path, ".png"); }
 struct Flags {
   bool Window = false;
   bool Offscreen = false;
+  bool Wayland = false;
   bool Size = false;
   bool Frames = false;
 };
 
 // Resolves the mode and its defaults, and checks options that only make sense
 // in one mode.
-bool Resolve(const Flags& seen, bool haveDisplay, HostOptions* o, std::string* error) {
-  if (seen.Window && seen.Offscreen) {
-    *error = "--window and --offscreen exclude each other";
+bool Resolve(const Flags& seen, bool haveDisplay, bool haveWayland, HostOptions* o,
+             std::string* error) {
+  if (int(seen.Window) + int(seen.Offscreen) + int(seen.Wayland) > 1) {
+    *error = "--window, --offscreen and --wayland exclude each other";
     return false;
   }
   o->Mode = (seen.Offscreen || (!haveDisplay && !seen.Window)) ? HostMode::Offscreen
                                                                : HostMode::Window;
+  if (seen.Wayland || (!haveDisplay && haveWayland && !seen.Window && !seen.Offscreen)) {
+    o->Mode = HostMode::Wayland;
+    if (!o->Out.empty() || o->Every) {
+      *error = "--out and --every need --offscreen";
+      return false;
+    }
+    // The compositor gives the size; this one serves if it leaves it to us.
+    if (!seen.Size) o->Width = DefaultWindowWidth, o->Height = DefaultWindowHeight;
+    return true;
+  }
   if (o->Mode == HostMode::Offscreen) {
     if (o->Fullscreen) {
       *error = "--fullscreen needs a window, not --offscreen";
@@ -136,6 +153,11 @@ const char* HostUsage() { return Usage; }
 
 bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, HostOptions* options,
                       std::string* error) {
+  return ParseHostOptions(argc, argv, haveDisplay, false, options, error);
+}
+
+bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool haveWayland,
+                      HostOptions* options, std::string* error) {
   HostOptions o;
   Flags seen;
   for (int i = 1; i < argc; ++i) {
@@ -168,6 +190,8 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, HostO
       seen.Window = true;
     } else if (name == "--offscreen") {
       seen.Offscreen = true;
+    } else if (name == "--wayland") {
+      seen.Wayland = true;
     } else if (name == "--fullscreen") {
       o.Fullscreen = true;
     } else if (name == "--module") {
@@ -213,7 +237,9 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, HostO
       return false;
     }
   }
-  if (o.Action == HostAction::Run && !Resolve(seen, haveDisplay, &o, error)) return false;
+  if (o.Action == HostAction::Run && !Resolve(seen, haveDisplay, haveWayland, &o, error)) {
+    return false;
+  }
   *options = o;
   return true;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 enum class HostAction { Run, Help, Settings };
-enum class HostMode { Window, Offscreen };
+enum class HostMode { Window, Offscreen, Wayland };
 
 struct HostOptions {
   HostAction Action = HostAction::Run;
@@ -35,6 +35,10 @@ constexpr int MaxSurfaceSide = 16384;
 // error and returns false.
 bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, HostOptions* options,
                       std::string* error);
+// The same, where haveWayland (a Wayland display is named) makes Wayland the
+// default when there is no X display.
+bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool haveWayland,
+                      HostOptions* options, std::string* error);
 
 // The --help text.
 const char* HostUsage();

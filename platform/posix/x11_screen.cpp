@@ -9,11 +9,12 @@
 #include "backdrop/pixels.h"
 #include "platform/platform.h"
 #include "platform/posix/bitmap.h"
+#include "platform/posix/screen_sources.h"
 #include "platform/posix/x11_connection.h"
 #include "platform/posix/xscreensaver_env.h"
 #include "platform/posix/xscreensaver_grab.h"
 
-struct PlatformScreen {
+struct X11Screen {
   X11Connection Connection;
   ::Window Root = 0;
   ::Window Saver = 0;  // XScreenSaver's window for this process; 0 when on our own
@@ -75,8 +76,8 @@ uint8_t* ToBgrx(XImage* image) {
 
 }  // namespace
 
-PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
-  auto* screen = new (std::nothrow) PlatformScreen;
+X11Screen* X11OpenScreen(int32_t* width, int32_t* height) {
+  auto* screen = new (std::nothrow) X11Screen;
   if (!screen) return nullptr;
   ::Display* display = screen->Connection.Display();
   XWindowAttributes attributes;
@@ -105,8 +106,8 @@ PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
   return screen;
 }
 
-PlatformBitmap* PlatformStretchScreen(PlatformScreen* screen, int32_t width, int32_t height,
-                                      uint8_t** bits) {
+PlatformBitmap* X11StretchScreen(X11Screen* screen, int32_t width, int32_t height,
+                                 uint8_t** bits) {
   if (!screen || screen->Width < 1 || screen->Height < 1) return nullptr;
   PlatformBitmap* bitmap = NewBitmap(width, height);
   if (!bitmap) return nullptr;
@@ -144,4 +145,4 @@ PlatformBitmap* PlatformStretchScreen(PlatformScreen* screen, int32_t width, int
   return bitmap;
 }
 
-void PlatformCloseScreen(PlatformScreen* screen) { delete screen; }
+void X11CloseScreen(X11Screen* screen) { delete screen; }

@@ -152,6 +152,47 @@ TEST(HostOptions, HelpNamesEveryOption) {
   }
 }
 
+// Wayland is the default only with a Wayland display and no X display;
+// --wayland asks for it anywhere and excludes the other modes.
+TEST(HostOptions, ChoosesWaylandWhenOnlyAWaylandDisplayIsNamed) {
+  struct Row {
+    std::vector<const char*> Args;
+    bool HaveDisplay, HaveWayland;
+    HostMode Want;       // when Reason is null
+    const char* Reason;  // a part of the message of a refused line
+  };
+  const std::vector<Row> rows = {
+      {{}, false, true, HostMode::Wayland, nullptr},
+      {{}, true, true, HostMode::Window, nullptr},
+      {{}, false, false, HostMode::Offscreen, nullptr},
+      {{"--wayland"}, true, false, HostMode::Wayland, nullptr},
+      {{"--wayland", "--frames", "5"}, false, false, HostMode::Wayland, nullptr},
+      {{"--window"}, false, true, HostMode::Window, nullptr},
+      {{"--offscreen"}, false, true, HostMode::Offscreen, nullptr},
+      {{"--wayland", "--window"}, false, true, HostMode::Wayland, "exclude each other"},
+      {{"--offscreen", "--wayland"}, false, true, HostMode::Wayland, "exclude each other"},
+      {{"--wayland", "--out", "a.png"}, false, true, HostMode::Wayland, "need --offscreen"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Joined(row.Args) + (row.HaveDisplay ? "(X)" : "") +
+                 (row.HaveWayland ? "(Wayland)" : ""));
+    std::vector<const char*> args = row.Args;
+    args.insert(args.begin(), "gossamire");
+    HostOptions o;
+    std::string error;
+    const bool parsed = ParseHostOptions(static_cast<int>(args.size()), args.data(),
+                                         row.HaveDisplay, row.HaveWayland, &o, &error);
+    if (row.Reason) {
+      EXPECT_FALSE(parsed);
+      EXPECT_NE(error.find(row.Reason), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(o.Mode, row.Want);
+  }
+  EXPECT_NE(std::string(HostUsage()).find("--wayland"), std::string::npos);
+}
+
 TEST(FrameStats, MeanAndNearestRankPercentile) {
   std::vector<double> values;
   for (int i = 100; i >= 1; --i) values.push_back(i);  // unsorted on purpose

@@ -1,0 +1,85 @@
+#include "hosts/wayland/wayland_session.h"
+
+#include <cstring>
+
+namespace {
+
+void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                    const char*, int32_t) {}
+void OutputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void OutputDone(void*, wl_output*) {}
+void OutputScale(void*, wl_output*, int32_t) {}
+void OutputName(void* data, wl_output*, const char* name) {
+  static_cast<WaylandOutput*>(data)->Name = name;
+}
+void OutputDescription(void*, wl_output*, const char*) {}
+const wl_output_listener OutputListener = {OutputGeometry, OutputMode,  OutputDone,
+                                           OutputScale,    OutputName, OutputDescription};
+
+void Ping(void*, xdg_wm_base* shell, uint32_t serial) { xdg_wm_base_pong(shell, serial); }
+const xdg_wm_base_listener ShellListener = {Ping};
+
+uint32_t Lower(uint32_t a, uint32_t b) { return a < b ? a : b; }
+
+void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+            uint32_t version) {
+  auto* s = static_cast<WaylandSession*>(data);
+  if (strcmp(interface, wl_compositor_interface.name) == 0) {
+    s->Compositor = static_cast<wl_compositor*>(
+        wl_registry_bind(registry, name, &wl_compositor_interface, Lower(version, 4)));
+  } else if (strcmp(interface, xdg_wm_base_interface.name) == 0) {
+    s->Shell =
+        static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    xdg_wm_base_add_listener(s->Shell, &ShellListener, nullptr);
+  } else if (strcmp(interface, wl_seat_interface.name) == 0 && !s->Seat) {
+    // Version 5 at most: the input listeners handle every event up to it.
+    s->SeatVersion = Lower(version, 5);
+    s->Seat = static_cast<wl_seat*>(
+        wl_registry_bind(registry, name, &wl_seat_interface, s->SeatVersion));
+  } else if (strcmp(interface, wl_output_interface.name) == 0) {
+    auto* output = new WaylandOutput;
+    // Version 4 brings the output's name, which the screen grab goes by.
+    output->Handle = static_cast<wl_output*>(
+        wl_registry_bind(registry, name, &wl_output_interface, Lower(version, 4)));
+    wl_output_add_listener(output->Handle, &OutputListener, output);
+    s->Outputs.push_back(output);
+  }
+}
+void GlobalRemove(void*, wl_registry*, uint32_t) {}
+const wl_registry_listener RegistryListener = {Global, GlobalRemove};
+
+}  // namespace
+
+bool OpenWaylandSession(WaylandSession* s, std::string* error) {
+  s->Display = wl_display_connect(nullptr);
+  if (!s->Display) {
+    *error = "cannot connect to the Wayland compositor (is WAYLAND_DISPLAY right?)";
+    return false;
+  }
+  s->Registry = wl_display_get_registry(s->Display);
+  wl_registry_add_listener(s->Registry, &RegistryListener, s);
+  // The first round trip lists the globals, the second their first events.
+  if (wl_display_roundtrip(s->Display) < 0 || wl_display_roundtrip(s->Display) < 0) {
+    *error = "the Wayland connection broke";
+  } else if (!s->Compositor || !s->Shell) {
+    *error = "the compositor offers no xdg-shell (xdg_wm_base)";
+  } else {
+    return true;
+  }
+  CloseWaylandSession(s);
+  return false;
+}
+
+void CloseWaylandSession(WaylandSession* s) {
+  if (!s->Display) return;
+  for (WaylandOutput* output : s->Outputs) {
+    wl_output_destroy(output->Handle);
+    delete output;
+  }
+  if (s->Seat) wl_seat_destroy(s->Seat);
+  if (s->Shell) xdg_wm_base_destroy(s->Shell);
+  if (s->Compositor) wl_compositor_destroy(s->Compositor);
+  if (s->Registry) wl_registry_destroy(s->Registry);
+  wl_display_disconnect(s->Display);
+  *s = WaylandSession{};
+}

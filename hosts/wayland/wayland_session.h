@@ -1,0 +1,33 @@
+// A connection to the Wayland compositor with the globals the saver needs:
+// compositor, xdg-shell, the seat and every output (with its name).
+#ifndef GOSSAMIRE_HOSTS_WAYLAND_WAYLAND_SESSION_H
+#define GOSSAMIRE_HOSTS_WAYLAND_WAYLAND_SESSION_H
+
+#include <wayland-client.h>
+
+#include <string>
+#include <vector>
+
+#include "xdg-shell-client-protocol.h"
+
+struct WaylandOutput {
+  wl_output* Handle = nullptr;
+  std::string Name;  // empty when the compositor gives none (wl_output before version 4)
+};
+
+struct WaylandSession {
+  wl_display* Display = nullptr;
+  wl_registry* Registry = nullptr;
+  wl_compositor* Compositor = nullptr;
+  xdg_wm_base* Shell = nullptr;
+  wl_seat* Seat = nullptr;
+  uint32_t SeatVersion = 0;
+  std::vector<WaylandOutput*> Outputs;  // in the compositor's order
+};
+
+// Connects to WAYLAND_DISPLAY and lists the globals and the outputs' names.
+// On failure writes a one-line reason and returns false (nothing left open).
+bool OpenWaylandSession(WaylandSession* session, std::string* error);
+void CloseWaylandSession(WaylandSession* session);
+
+#endif

@@ -1,0 +1,353 @@
+// The host's Wayland mode end to end, in a headless sway of the test's own:
+// the saver covers every output with butterflies over a grab of the desktop,
+// and input, the compositor or SIGTERM ends it, always through EndStuff.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/wayland/child_process.h"
+#include "tests/wayland/headless_sway.h"
+
+namespace {
+
+const std::string Host = GOSSAMIRE_HOST_PATH;
+const std::string FakeModule = GOSSAMIRE_FAKE_MODULE_PATH;
+const std::string Pointer = GOSSAMIRE_WAYLAND_POINTER_PATH;
+const std::string FakePortal = GOSSAMIRE_FAKE_PORTAL_PATH;
+
+constexpr int OutputWidth = 1280;
+constexpr int OutputHeight = 720;
+
+struct Rgb {
+  int R, G, B;
+};
+
+// The desktop picture: a colour per quarter, so a grab shown mirrored,
+// upside down or with red and blue exchanged shows the wrong colour.
+const Rgb TopLeft{224, 32, 32}, TopRight{32, 192, 32}, BottomLeft{32, 64, 224},
+    BottomRight{224, 224, 32};
+
+Rgb Expected(int x, int y, int width, int height) {
+  if (y < height / 2) return x < width / 2 ? TopLeft : TopRight;
+  return x < width / 2 ? BottomLeft : BottomRight;
+}
+
+bool Near(const unsigned char* p, Rgb c) {
+  return std::abs(p[0] - c.R) <= 40 && std::abs(p[1] - c.G) <= 40 && std::abs(p[2] - c.B) <= 40;
+}
+
+void WritePattern(const std::string& path, int width = OutputWidth, int height = OutputHeight) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = Expected(x, y, width, height);
+      unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+      p[0] = static_cast<unsigned char>(c.R);
+      p[1] = static_cast<unsigned char>(c.G);
+      p[2] = static_cast<unsigned char>(c.B);
+    }
+  }
+  stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3);
+}
+
+// What a screenshot of one output shows, measured against the pattern: the
+// share of pixels in the pattern's colour at their place, and the pixels in
+// none of the four colours (butterflies and their shadows), leaving out a
+// band along the quarters' borders where filtering mixes two colours.
+struct Look {
+  bool Loaded = false;
+  double PatternShare = 0.0;
+  int Foreign = 0;
+  Rgb TopLeftPixel{0, 0, 0};
+};
+
+Look LookAt(const std::string& png, int width = OutputWidth, int height = OutputHeight) {
+  Look look;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
+  if (!data) return look;
+  look.Loaded = w == width && h == height;
+  long matching = 0, counted = 0;
+  for (int y = 0; look.Loaded && y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (std::abs(x - w / 2) < 4 || std::abs(y - h / 2) < 4) continue;
+      const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
+      ++counted;
+      if (Near(p, Expected(x, y, w, h))) {
+        ++matching;
+      } else if (!Near(p, TopLeft) && !Near(p, TopRight) && !Near(p, BottomLeft) &&
+                 !Near(p, BottomRight)) {
+        ++look.Foreign;
+      }
+    }
+  }
+  if (counted) look.PatternShare = static_cast<double>(matching) / static_cast<double>(counted);
+  look.TopLeftPixel = {data[0], data[1], data[2]};
+  stbi_image_free(data);
+  return look;
+}
+
+// Butterflies over the pattern: nearly all of it in place, and some hundred
+// pixels of something else.
+bool ShowsButterfliesOverPattern(const Look& look) {
+  return look.Loaded && look.PatternShare > 0.85 && look.Foreign > 150;
+}
+
+// Screenshots one output until it shows butterflies over the pattern, for up
+// to timeoutSeconds; the last look.
+Look WaitForButterflies(const HeadlessSway& sway, const std::string& output,
+                        const std::string& png, double timeoutSeconds) {
+  Look look;
+  for (double waited = 0.0; waited < timeoutSeconds; waited += 0.5) {
+    RunToEnd("grim", {"-o", output, png}, sway.ClientEnv());
+    look = LookAt(png);
+    if (ShowsButterfliesOverPattern(look)) break;
+    usleep(500 * 1000);
+  }
+  return look;
+}
+
+// Waits until every output shows the desktop picture, so that the saver's
+// grab finds it there.
+bool WaitForPattern(const HeadlessSway& sway, const std::vector<std::string>& outputs) {
+  for (const std::string& output : outputs) {
+    const std::string png = sway.Folder() + "/desktop-" + output + ".png";
+    Look look;
+    for (int tries = 0; tries < 60 && look.PatternShare < 0.99; ++tries) {
+      if (tries) usleep(250 * 1000);
+      RunToEnd("grim", {"-o", output, png}, sway.ClientEnv());
+      look = LookAt(png);
+    }
+    if (look.PatternShare < 0.99) return false;
+  }
+  return true;
+}
+
+std::string WriteRegistry(const std::string& folder) {
+  const std::string pictures = folder + "/pictures/";
+  mkdir(pictures.c_str(), 0755);
+  const std::string path = folder + "/store.reg";
+  std::ofstream(path) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
+                         "\"BGType\"=dword:00000000\n\"MaxBFly\"=dword:00000014\n"
+                         "\"BGPath\"=\"" << pictures << "\"\n";
+  return path;
+}
+
+EnvList With(EnvList env, const EnvList& more) {
+  env.insert(env.end(), more.begin(), more.end());
+  return env;
+}
+
+const std::regex Summary("gossamire: \\d+ frames, CPU per frame.*");
+
+int SummaryLines(const std::string& text) {
+  int lines = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), Summary);
+       it != std::sregex_iterator(); ++it) {
+    ++lines;
+  }
+  return lines;
+}
+
+class WaylandHost : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Sway = new HeadlessSway(1); }
+  static void TearDownTestSuite() {
+    delete Sway;
+    Sway = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(Sway->Running()) << "no headless sway: " << Sway->Failure();
+  }
+  static HeadlessSway* Sway;
+};
+HeadlessSway* WaylandHost::Sway = nullptr;
+
+TEST_F(WaylandHost, ButterfliesFlyOverTheGrabbedDesktopUntilAClick) {
+  const std::string pattern = Sway->Folder() + "/pattern.png";
+  WritePattern(pattern);
+  auto swaybg = std::make_unique<ChildProcess>(
+      "swaybg", std::vector<std::string>{"-i", pattern, "-m", "stretch"}, Sway->ClientEnv());
+  ASSERT_TRUE(WaitForPattern(*Sway, {"HEADLESS-1"}));
+  const std::string out = Sway->Folder() + "/saver.out";
+  const EnvList env =
+      With(Sway->ClientEnv(), {{"GOSSAMIRE_REGISTRY", WriteRegistry(Sway->Folder())}});
+  ChildProcess saver(Host, {"--wayland"}, env, out);
+  const std::string shot = Sway->Folder() + "/shot.png";
+  Look look = WaitForButterflies(*Sway, "HEADLESS-1", shot, 40.0);
+  EXPECT_TRUE(ShowsButterfliesOverPattern(look))
+      << "pattern share " << look.PatternShare << ", other pixels " << look.Foreign
+      << "; top-left pixel " << look.TopLeftPixel.R << "," << look.TopLeftPixel.G << ","
+      << look.TopLeftPixel.B << "\n" << ReadText(out);
+  // With the desktop picture gone, the saver still shows it: it is the grab
+  // the saver took, not the desktop seen through the surface.
+  swaybg.reset();
+  usleep(500 * 1000);
+  look = WaitForButterflies(*Sway, "HEADLESS-1", shot, 5.0);
+  EXPECT_TRUE(ShowsButterfliesOverPattern(look)) << "pattern share " << look.PatternShare;
+  EXPECT_EQ(RunToEnd(Pointer, {"click"}, Sway->ClientEnv()), 0);
+  EXPECT_EQ(saver.Wait(10.0), 0) << ReadText(out);
+  const std::string text = ReadText(out);
+  EXPECT_NE(text.find("gossamire: ended by button"), std::string::npos) << text;
+  EXPECT_EQ(SummaryLines(text), 1) << text;
+}
+
+struct Ending {
+  const char* Name;
+  std::vector<std::string> Program;  // run beside the saver; empty: SIGTERM
+  const char* Reason;                // the "ended by" text, or null
+};
+
+// Every way the saver ends goes through EndStuff with the context current
+// and exits with 0; a small nudge of the pointer does not end it.
+TEST_F(WaylandHost, InputTheCompositorOrSigtermEndTheSaverThroughEndStuff) {
+  const std::vector<Ending> endings = {
+      // wtype's keyboard is new to the seat: the saver takes it up before
+      // the key comes, as it would a keyboard plugged in.
+      {"key", {"wtype", "-s", "500", "x"}, "key"},
+      {"click", {Pointer, "click"}, "button"},
+      {"scroll", {Pointer, "scroll"}, "scroll"},
+      {"motion", {Pointer, "move", "60", "40"}, "pointer motion"},
+      {"compositor close", {"swaymsg", "[app_id=gossamire] kill"}, "closed by the compositor"},
+      {"nudge, then SIGTERM", {Pointer, "move", "3", "2"}, nullptr},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.Name);
+    const std::string out = Sway->Folder() + "/fake.out";
+    ChildProcess saver(Host, {"--wayland", "--module", FakeModule}, Sway->ClientEnv(), out);
+    // Frames come at the compositor's frame callbacks: after a few the
+    // toplevel is on the screen; sway gives it the focus a moment later.
+    ASSERT_TRUE(WaitForText(out, "fake: DrawStuff", 30.0, 5)) << ReadText(out);
+    usleep(700 * 1000);
+    std::vector<std::string> args(ending.Program.begin() + 1, ending.Program.end());
+    EXPECT_EQ(RunToEnd(ending.Program[0], args, Sway->ClientEnv()), 0);
+    if (!ending.Reason) {
+      EXPECT_EQ(saver.Wait(1.5), -2) << "the nudge ended the saver\n" << ReadText(out);
+      kill(saver.Pid(), SIGTERM);
+    }
+    EXPECT_EQ(saver.Wait(10.0), 0) << ReadText(out);
+    const std::string text = ReadText(out);
+    if (ending.Reason) {
+      EXPECT_NE(text.find(std::string("gossamire: ended by ") + ending.Reason), std::string::npos)
+          << text;
+    }
+    EXPECT_NE(text.find("fake: EndStuff context current"), std::string::npos) << text;
+    saver.Stop();
+  }
+}
+
+// Under swayidle the saver starts when the seat has been idle and ends at
+// the first input.
+TEST_F(WaylandHost, SwayidleStartsTheSaverWhenIdleAndInputEndsIt) {
+  const std::string out = Sway->Folder() + "/idle.out";
+  const std::string code = Sway->Folder() + "/idle.code";
+  const std::string command = "'" + Host + "' --wayland --module '" + FakeModule + "' > '" + out +
+                              "' 2>&1; echo $? > '" + code + "'";
+  ChildProcess swayidle("swayidle", {"timeout", "1", command}, Sway->ClientEnv());
+  ASSERT_TRUE(WaitForText(out, "fake: DrawStuff", 30.0, 5)) << "the saver did not start";
+  usleep(700 * 1000);
+  EXPECT_EQ(RunToEnd(Pointer, {"click"}, Sway->ClientEnv()), 0);
+  ASSERT_TRUE(WaitForText(code, "\n", 10.0)) << ReadText(out);
+  swayidle.Stop();
+  EXPECT_EQ(ReadText(code), "0\n");
+  EXPECT_NE(ReadText(out).find("fake: EndStuff context current"), std::string::npos);
+}
+
+// Two outputs: one saver process each, butterflies on both, and one click
+// ends them all.
+TEST(WaylandHostTwoOutputs, EveryOutputShowsButterfliesAndOneClickEndsAll) {
+  HeadlessSway sway(2);
+  ASSERT_TRUE(sway.Running()) << "no headless sway: " << sway.Failure();
+  const std::string pattern = sway.Folder() + "/pattern.png";
+  WritePattern(pattern);
+  ChildProcess swaybg("swaybg", {"-i", pattern, "-m", "stretch"}, sway.ClientEnv());
+  ASSERT_TRUE(WaitForPattern(sway, {"HEADLESS-1", "HEADLESS-2"}));
+  const std::string out = sway.Folder() + "/saver.out";
+  ChildProcess saver(Host, {"--wayland"},
+                     With(sway.ClientEnv(), {{"GOSSAMIRE_REGISTRY", WriteRegistry(sway.Folder())}}),
+                     out);
+  for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
+    SCOPED_TRACE(output);
+    const Look look = WaitForButterflies(sway, output, sway.Folder() + "/shot.png", 40.0);
+    EXPECT_TRUE(ShowsButterfliesOverPattern(look))
+        << "pattern share " << look.PatternShare << ", other pixels " << look.Foreign;
+  }
+  EXPECT_EQ(RunToEnd(Pointer, {"click"}, sway.ClientEnv()), 0);
+  EXPECT_EQ(saver.Wait(15.0), 0) << ReadText(out);
+  EXPECT_EQ(SummaryLines(ReadText(out)), 2) << ReadText(out);
+}
+
+}  // namespace
+
+namespace {
+
+// Weston keeps screen copy to itself: the grab asks the desktop portal (here
+// a stand-in on a session bus of the test's own), without a dialog, reads
+// the picture the portal names and removes the file made for it. (Weston's
+// headless screenshooter gives black frames here, so what the saver shows is
+// checked in sway only; the picture takes the same road from here on.)
+TEST(WaylandHostPortal, WithoutScreenCopyTheGrabTakesTheDesktopPortalsPicture) {
+  char pattern[] = "/tmp/gossamire-weston-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  // Declared first, so it goes last, after every process that uses it.
+  struct RemoveAtEnd {
+    std::string Folder;
+    ~RemoveAtEnd() { std::filesystem::remove_all(Folder); }
+  } removeAtEnd{folder};
+  ChildProcess weston("weston",
+                      {"--backend=headless-backend.so", "--socket=wayland-1", "--idle-time=0",
+                       "--width=" + std::to_string(OutputWidth),
+                       "--height=" + std::to_string(OutputHeight)},
+                      {{"XDG_RUNTIME_DIR", folder}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", ""}},
+                      folder + "/weston.log");
+  ChildProcess bus("dbus-daemon",
+                   {"--session", "--nofork", "--address=unix:path=" + folder + "/bus"}, {},
+                   folder + "/bus.log");
+  const EnvList env = {{"XDG_RUNTIME_DIR", folder},
+                       {"WAYLAND_DISPLAY", "wayland-1"},
+                       {"DISPLAY", ""},
+                       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus"},
+                       {"GOSSAMIRE_REGISTRY", WriteRegistry(folder)}};
+  for (int i = 0; i < 200 && (access((folder + "/wayland-1").c_str(), F_OK) != 0 ||
+                              access((folder + "/bus").c_str(), F_OK) != 0);
+       ++i) {
+    usleep(50 * 1000);
+  }
+  const std::string picture = folder + "/desktop.png";
+  WritePattern(picture);
+  ChildProcess portal(FakePortal, {picture, folder}, env, folder + "/portal.log");
+  ASSERT_TRUE(WaitForText(folder + "/portal.log", "fake portal: ready", 10.0))
+      << ReadText(folder + "/portal.log") << ReadText(folder + "/weston.log");
+  const std::string out = folder + "/saver.out";
+  ChildProcess saver(Host, {"--wayland"}, env, out);
+  EXPECT_TRUE(WaitForText(folder + "/portal.log", "Screenshot interactive=0", 20.0))
+      << ReadText(out);
+  // The saver removes the portal's file once it has read the picture from
+  // it: the answer reached it on the request's path and decoded.
+  bool removed = false;
+  for (int tries = 0; tries < 200 && !removed; ++tries) {
+    removed = access((folder + "/shot-1.png").c_str(), F_OK) != 0;
+    if (!removed) usleep(100 * 1000);
+  }
+  EXPECT_TRUE(removed) << "the portal's picture was not taken\n" << ReadText(out);
+  // The frames go on after the grab.
+  usleep(2000 * 1000);
+  kill(saver.Pid(), SIGTERM);
+  EXPECT_EQ(saver.Wait(10.0), 0) << ReadText(out);
+  EXPECT_EQ(SummaryLines(ReadText(out)), 1) << ReadText(out);
+}
+
+}  // namespace
