@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Gossamire.scr /s under Wine with an empty butterfly folder: the module's
-# fatal message box ("Error!") must show, visible over the saver, and once it
-# is closed with Enter the program must end by itself with status 0.
+# fatal message box ("Error!") must show, visible over the saver, and stay
+# until it is closed with Enter; then the program must end by itself with
+# status 0. (A second box that the first one's quit request closes at once,
+# as Windows does, is not waited for.)
 #   saver_fatal_under_wine.sh <x86|x64> <work dir>
 set -uo pipefail
 here=$(dirname "$0")
@@ -36,7 +38,13 @@ while kill -0 "$saver_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
     echo "the box at $geometry; pixels of the screen there that differ from it: $differing"
     [ "${differing%%.*}" -lt 100 ] 2>/dev/null || wine_fail "the box is hidden on the screen"
     boxes=$((boxes + 1))
-    echo "an \"Error!\" box shows; closing it with Enter"
+    # The first box waits for the user: still there a few seconds on.
+    if [ $boxes -eq 1 ]; then
+      sleep 3
+      xdotool search --onlyvisible --name '^Error!$' 2>/dev/null | grep -qx "$box" ||
+        wine_fail "the box closed by itself"
+    fi
+    echo "an \"Error!\" box shows and stays; closing it with Enter"
     timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
     xdotool key Return
     sleep 2
