@@ -2,6 +2,7 @@
 
 #include "bfly/bfly_file.h"
 #include "bfly/owned_array.h"
+#include "bfly/pixel_block.h"
 #include "bfly/texture_bleed.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
@@ -26,7 +27,9 @@ void DefineTexture(TextureImage& image, const uint8_t* rgba) {
 
 bool UploadTexture(TextureImage& image, uint32_t mode) {
   if (!image.Pixels) return false;
-  auto rgba = NewArray<uint8_t>(static_cast<std::size_t>(image.Width) * image.Height * 4);
+  std::size_t size = 0;
+  if (!PixelBlockBytes(image.Width, image.Height, 4, size)) return false;
+  auto rgba = NewArray<uint8_t>(size);
   if (!rgba) return false;
   if (!ConvertToRgba(image, mode, rgba.get())) return false;
   if (mode == BflyModeColourKey) {
@@ -46,7 +49,9 @@ bool UploadTextureWithAlphaMap(TextureImage& image, const TextureImage& alphaMap
     PlatformMessageBox("Invalid texture information", "ERROR");
     return false;
   }
-  auto rgba = NewArray<uint8_t>(static_cast<std::size_t>(image.Width) * image.Height * 4);
+  std::size_t size = 0;
+  if (!PixelBlockBytes(image.Width, image.Height, 4, size)) return false;
+  auto rgba = NewArray<uint8_t>(size);
   if (!rgba) return false;
   if (!ConvertToRgbaWithAlphaMap(image, alphaMap, rgba.get())) return false;
   DefineTexture(image, rgba.get());

@@ -4,6 +4,7 @@
 
 #include "bfly/bfly_file.h"
 #include "bfly/owned_array.h"
+#include "bfly/pixel_block.h"
 #include "platform/platform.h"
 
 namespace {
@@ -37,7 +38,10 @@ TgaStatus StartImage(TextureImage& image, BflyFile& file, uint32_t maxSide, bool
   // needless allocation of up to 16 GiB.
   if (image.Width > maxSide || image.Height > maxSide) return TgaStatus::InvalidInfo;
   if (SmallestData(image, runLength) > file.Remaining()) return TgaStatus::Ok;
-  std::size_t size = static_cast<std::size_t>(image.BitsPerPixel / 8) * image.Width * image.Height;
+  std::size_t size = 0;
+  if (!PixelBlockBytes(image.Width, image.Height, image.BitsPerPixel / 8, size)) {
+    return TgaStatus::OutOfMemory;
+  }
   image.Pixels = NewArray<uint8_t>(size);
   if (!image.Pixels) return TgaStatus::OutOfMemory;
   return TgaStatus::Ok;

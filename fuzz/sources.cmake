@@ -4,6 +4,7 @@ set(GOSSAMIRE_FUZZ_READER_SOURCES
   ${root}/bfly/bfly_file.cpp
   ${root}/bfly/ms3d.cpp
   ${root}/bfly/model_prep.cpp
+  ${root}/bfly/pixel_block.cpp
   ${root}/bfly/tga.cpp
   ${root}/bfly/texture_image.cpp
   ${root}/bfly/texture_rgba.cpp

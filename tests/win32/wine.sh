@@ -155,3 +155,8 @@ wine_cleanup() {
   wait 2>/dev/null
   return 0
 }
+
+# The Windows form of a path, as programs in the prefix see it.
+wine_windows_path() {
+  "$WINE_LOADER" winepath -w "$1" 2>/dev/null | tr -d '\r'
+}

@@ -1,0 +1,92 @@
+#include "hosts/win32/saver_module.h"
+
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char ModuleFile[] = "gossamire.dll";
+const char MessageCaption[] = "Gossamire";
+
+// folder + name into path (MAX_PATH bytes); false when it does not fit.
+bool Join(char* path, const char* folder, const char* name) {
+  const int written = std::snprintf(path, MAX_PATH, "%s\\%s", folder, name);
+  return written > 0 && written < MAX_PATH;
+}
+
+HMODULE LoadFrom(const char* folder) {
+  char path[MAX_PATH];
+  if (!Join(path, folder, ModuleFile)) return nullptr;
+  // The module's own folder is searched for the DLLs it needs.
+  return LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+HMODULE LoadBesideSaver() {
+  char folder[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  char* slash = std::strrchr(folder, '\\');
+  if (!slash) return nullptr;
+  *slash = '\0';
+  return LoadFrom(folder);
+}
+
+HMODULE LoadFromProgramFolder() {
+  char programFiles[MAX_PATH];
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles))) {
+    return nullptr;
+  }
+  char folder[MAX_PATH];
+  if (!Join(folder, programFiles, "Marrowfen\\Gossamire")) return nullptr;
+  return LoadFrom(folder);
+}
+
+template <class Function>
+bool Find(HMODULE library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+  return function != nullptr;
+}
+
+void ShowLoadFailure(const char* what) {
+  char text[256];
+  std::snprintf(text, sizeof text, "The screensaver cannot run: %s", what);
+  MessageBoxA(nullptr, text, MessageCaption, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+bool LoadSaverModule(SaverModule& module) {
+  module = SaverModule{};
+  module.Library = LoadBesideSaver();
+  if (!module.Library) module.Library = LoadFromProgramFolder();
+  if (!module.Library) module.Library = LoadLibraryA(ModuleFile);
+  if (!module.Library) {
+    ShowLoadFailure("gossamire.dll was not found or does not load.");
+    return false;
+  }
+  HMODULE l = module.Library;
+  const bool all =
+      Find(l, "SetEngineInfo", module.SetEngineInfo) &
+      Find(l, "SetModuleFont", module.SetModuleFont) & Find(l, "SetupStuff", module.SetupStuff) &
+      Find(l, "UpdateStuff", module.UpdateStuff) & Find(l, "DrawStuff", module.DrawStuff) &
+      Find(l, "EndStuff", module.EndStuff) & Find(l, "DisplayDialog", module.DisplayDialog) &
+      Find(l, "GetModuleName", module.GetModuleName) &
+      Find(l, "GetRegistryPath", module.GetRegistryPath) &
+      Find(l, "GetModuleVersion", module.GetModuleVersion) &
+      Find(l, "GetModuleType", module.GetModuleType) &
+      Find(l, "GetModuleFlags", module.GetModuleFlags) &
+      Find(l, "HandleInteractiveStuff", module.HandleInteractiveStuff);
+  if (!all) {
+    ShowLoadFailure("gossamire.dll lacks some of its entry points.");
+    UnloadSaverModule(module);
+    return false;
+  }
+  return true;
+}
+
+void UnloadSaverModule(SaverModule& module) {
+  if (module.Library) FreeLibrary(module.Library);
+  module = SaverModule{};
+}
