@@ -16,7 +16,7 @@ rm -rf "$dir" && mkdir -p "$dir"
 for tool in makensis xdotool import convert; do
   command -v "$tool" >/dev/null || wine_fail "$tool not found (./scripts/deps installs it)"
 done
-"$WINE_SOURCE_DIR/scripts/package-windows" "$WIN_ARCH" >"$dir/package.log" 2>&1 ||
+"$WINE_SOURCE_DIR/scripts/package-windows" --species "$species" "$WIN_ARCH" >"$dir/package.log" 2>&1 ||
   { cat "$dir/package.log" >&2; wine_fail "the $WIN_ARCH installer was not built"; }
 cat "$dir/package.log"
 setup="$WIN_TREE/Gossamire-Setup.exe"
@@ -31,6 +31,10 @@ system="$drive_c/windows/system32"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Gossamire'
 saver_expected=0
 [ -f "$WIN_BIN/Gossamire.scr" ] && saver_expected=1
+
+# Every Wine program of the test sees the same X server: the saver's window
+# must not meet the desktop that a first program with a display brings up.
+wine_start_xvfb 800x600x24
 
 reg_query() {
   "$WINE_LOADER" reg query "$@" 2>/dev/null | tr -d '\r'
@@ -88,7 +92,6 @@ grep -qi 'UninstallString.*REG_SZ.*Program Files\\Marrowfen\\Gossamire\\uninstal
 if [ $saver_expected = 1 ]; then
   reg_query 'HKCU\Software\Marrowfen\Gossamire' | grep -q . &&
     wine_fail "settings are stored before the saver ever ran"
-  wine_start_xvfb 800x600x24
   xdotool mousemove 400 300
   wine_run_background 120 "$system/Gossamire.scr" /s
   saver_pid=$WINE_PID
@@ -108,7 +111,10 @@ if [ $saver_expected = 1 ]; then
     others=$((800 * 600 - ${most:-480000}))
     [ "$others" -ge 200 ] && break
   done
-  kill -0 "$saver_pid" 2>/dev/null || wine_fail "the installed saver ended by itself"
+  if ! kill -0 "$saver_pid" 2>/dev/null; then
+    wait "$saver_pid"
+    wine_fail "the installed saver ended by itself with status $? ($others pixels off the backdrop)"
+  fi
   [ "$others" -ge 200 ] || wine_fail "no butterflies on the screen ($others pixels off the backdrop)"
   echo "the installed saver shows butterflies: $others pixels off the backdrop"
   window=$(saver_window)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The settings store in Wine's registry: the Windows registry probe's round
-# trips and string limits, then the key exported by regedit /E compared line
+# trips and string limits (which the Linux build passes too), then the key exported by regedit /E compared line
 # for line with the file the Linux store writes for the same record.
 #   registry_under_wine.sh <x86|x64> <work dir> <Linux registry_probe>
 #
@@ -26,6 +26,10 @@ cp "$probe" "$dir/" || wine_fail "could not copy $probe"
 wine_run 300 "$dir/registry_probe.exe" check | tr -d '\r' | tee "$dir/check.out"
 status=${PIPESTATUS[0]}
 [ "$status" -eq 0 ] || wine_fail "the registry checks failed under Wine (status $status)"
+
+# The same checks of the Linux store, for the record.
+(cd "$dir" && GOSSAMIRE_REGISTRY="$dir/linux-check.reg" "$linux_probe" check) >"$dir/linux-check.out" ||
+  { cat "$dir/linux-check.out"; wine_fail "the registry checks failed on Linux"; }
 
 wine_run 120 "$dir/registry_probe.exe" save || wine_fail "the registry probe could not save"
 (cd "$dir" && timeout 120 "$WINE_LOADER" regedit /E export.reg \

@@ -148,7 +148,8 @@ void CheckRoundTrip() {
     ExpectText("BGPath", Settings.BGPath, here);
     ExpectText("SelectedBFly", Settings.SelectedBFly, "Peacock.bfly");
     ExpectText("BFlyPath", Settings.BFlyPath,
-               userPath ? "D:\\Species\\" : PlatformDefaultDataFolder());
+               userPath ? std::string("D:\\Species") + PlatformPathSeparator()
+                        : std::string(PlatformDefaultDataFolder()));
   }
 
   // Any non-zero "WantShadow" reads as true and is saved back as 1.
