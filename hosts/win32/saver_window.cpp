@@ -41,6 +41,10 @@ void MouseMoved(SaverWindow& w) {
 bool FullScreenMessage(SaverWindow& w, UINT message, WPARAM wParam, LPARAM lParam,
                        LRESULT* result) {
   *result = 0;
+  // Hidden for the module's message box, which asks the program to quit once
+  // it is closed: until then nothing here ends the saver (hiding the window
+  // may itself deactivate the program for a moment).
+  if (w.SteppedAside) return false;
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -63,6 +67,7 @@ bool FullScreenMessage(SaverWindow& w, UINT message, WPARAM wParam, LPARAM lPara
       if (LOWORD(wParam) == WA_INACTIVE && lParam &&
           GetWindowThreadProcessId(reinterpret_cast<HWND>(lParam), nullptr) ==
               GetCurrentThreadId()) {
+        w.SteppedAside = true;
         ShowWindow(w.Handle, SW_HIDE);
       }
       return true;

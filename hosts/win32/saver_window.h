@@ -13,6 +13,7 @@ struct SaverWindow {
   HGLRC Context = nullptr;
   bool FullScreen = false;
   bool Ending = false;      // the user's input asked to end; the window closes
+  bool SteppedAside = false;  // hidden for a window of its own, such as a message box
   bool HaveCursor = false;  // FirstCursor holds where the cursor was first seen
   POINT FirstCursor = {0, 0};
   int Width = 0;

@@ -46,7 +46,7 @@ for format in jpg gif bmp; do
     jpg)
       how="a key"
       window=$(saver_window)
-      [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
+      [ -n "$window" ] && timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
       xdotool key space
       ;;
     gif)
