@@ -81,7 +81,9 @@ PlatformRegistryKey* PlatformRegistryOpenForRead(const char* subKey);
 // null on failure.
 PlatformRegistryKey* PlatformRegistryCreateForWrite(const char* subKey);
 // Copies the data of a value into data[limit] and its length into *length.
-// False when the value is missing or its data are longer than limit.
+// False when the value is missing or its data are longer than limit. A
+// string's data are its characters: a terminating zero the system stored
+// after them is not counted.
 bool PlatformRegistryQueryValue(PlatformRegistryKey* key, const char* name, void* data,
                                 uint32_t limit, uint32_t* length);
 // Sets a 4-byte REG_DWORD value.

@@ -33,9 +33,15 @@ HMODULE LoadBesideSaver() {
   return LoadFrom(folder);
 }
 
+// The installers of both architectures put the module where the settings'
+// default data folder is: the system's own Program Files. A 32-bit program
+// on 64-bit Windows is given "Program Files (x86)" as its Program Files;
+// ProgramW6432 names the system's own there.
 HMODULE LoadFromProgramFolder() {
   char programFiles[MAX_PATH];
-  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles))) {
+  const DWORD length = GetEnvironmentVariableA("ProgramW6432", programFiles, MAX_PATH);
+  if ((length == 0 || length >= MAX_PATH) &&
+      FAILED(SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles))) {
     return nullptr;
   }
   char folder[MAX_PATH];

@@ -7,11 +7,14 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
 HKEY AsHandle(PlatformRegistryKey* key) { return reinterpret_cast<HKEY>(key); }
 PlatformRegistryKey* AsKey(HKEY handle) { return reinterpret_cast<PlatformRegistryKey*>(handle); }
+bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 }  // namespace
 
@@ -36,12 +39,27 @@ PlatformRegistryKey* PlatformRegistryCreateForWrite(const char* subKey) {
 bool PlatformRegistryQueryValue(PlatformRegistryKey* key, const char* name, void* data,
                                 uint32_t limit, uint32_t* length) {
   if (!key) return false;
-  DWORD size = limit;
-  if (RegQueryValueExA(AsHandle(key), name, nullptr, nullptr, static_cast<BYTE*>(data), &size) !=
-      ERROR_SUCCESS) {
-    return false;  // missing, or longer than the limit (ERROR_MORE_DATA)
+  // The system stores a string with a terminating zero even when it was
+  // given without one (RegSetValueExA counts the zero that follows the
+  // characters), so a string of exactly limit characters comes back one byte
+  // longer: that zero is not part of the data.
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  if (RegQueryValueExA(AsHandle(key), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+    return false;
   }
-  *length = size;
+  if (size > limit + (IsText(type) ? 1u : 0u)) return false;
+  std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size + 1]);
+  if (!buffer) return false;
+  DWORD got = size + 1;
+  if (RegQueryValueExA(AsHandle(key), name, nullptr, &type, buffer.get(), &got) !=
+      ERROR_SUCCESS) {
+    return false;  // changed in between
+  }
+  if (IsText(type) && got > 0 && buffer[got - 1] == 0) --got;
+  if (got > limit) return false;
+  std::memcpy(data, buffer.get(), got);
+  *length = got;
   return true;
 }
 
