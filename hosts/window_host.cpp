@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "hosts/frame_cap.h"
 #include "hosts/frame_driver.h"
 #include "hosts/frame_stats.h"
 
@@ -134,6 +135,11 @@ int RunWindowHost(const ModuleApi& api, const HostOptions& options) {
   SendEngineInfo(driver, w.Width, w.Height, w.Handle);
   bool running = true;
   double previous = 0.0;
+  // A window on the desktop is a screensaver's view, not a benchmark: it is
+  // capped as a display mode is by default (a display mode's --delay 0 runs
+  // uncapped).
+  FrameCap cap;
+  cap.Period = static_cast<double>(DefaultFrameDelayMicroseconds) / 1e6;
   while (running) {
     bool resized = false;
     if (!PumpEvents(&w, &resized)) break;
@@ -141,6 +147,7 @@ int RunWindowHost(const ModuleApi& api, const HostOptions& options) {
     if (!driver.SetupDone) {
       running = RunSetupTurn(&driver);
       previous = WallClockSeconds();
+      RestartFrameCap(&cap, previous);
       continue;
     }
     double now = WallClockSeconds();
@@ -149,6 +156,7 @@ int RunWindowHost(const ModuleApi& api, const HostOptions& options) {
     running = RunFrame(&driver, step);
     if (!running) break;
     glXSwapBuffers(w.Connection, w.Handle);
+    WaitForNextFrame(&cap, now);
     if (options.Frames && static_cast<long>(driver.Stats.CpuMilliseconds.size()) >= options.Frames) {
       break;
     }

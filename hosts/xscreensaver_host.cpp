@@ -1,12 +1,10 @@
 #include "hosts/xscreensaver_host.h"
 
-#include <errno.h>
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "hosts/frame_cap.h"
 #include "hosts/frame_driver.h"
 #include "hosts/module_api.h"
 #include "hosts/quit_request.h"
@@ -21,15 +19,6 @@ namespace {
 // for the latest frames only (about half an hour at the default cap).
 constexpr size_t KeptFrames = 60000;
 
-// Sleeps until the monotonic time 'until'. A signal (SIGTERM) cuts the sleep
-// short so the loop can end at once.
-void SleepUntil(double until) {
-  const double left = until - WallClockSeconds();
-  if (left <= 0.0) return;
-  timespec wait{static_cast<time_t>(left), static_cast<long>((left - static_cast<long>(left)) * 1e9)};
-  nanosleep(&wait, nullptr);
-}
-
 struct HackRun {
   const HackOptions* Options = nullptr;
   HackSurface Surface;
@@ -40,9 +29,10 @@ struct HackRun {
 
 // Frames until the end, each started no sooner than the cap allows.
 void RunFrames(HackRun* run) {
-  const double delay = static_cast<double>(run->Options->DelayMicroseconds) / 1e6;
+  FrameCap cap;
+  cap.Period = static_cast<double>(run->Options->DelayMicroseconds) / 1e6;
   double previous = WallClockSeconds();
-  double next = previous;
+  RestartFrameCap(&cap, previous);
   while (!QuitRequested()) {
     bool resized = false;
     if (!PumpHackEvents(&run->Surface, &resized)) break;
@@ -51,7 +41,8 @@ void RunFrames(HackRun* run) {
     if (!run->Driver.SetupDone) {
       if (!RunSetupTurn(&run->Driver)) break;
       if (run->Driver.SetupDone) RemoveSettingsOverlay(run->OverlayPath);
-      previous = next = WallClockSeconds();
+      previous = WallClockSeconds();
+      RestartFrameCap(&cap, previous);
       continue;
     }
     if (run->Driver.Stats.CpuMilliseconds.size() >= KeptFrames) {
@@ -67,10 +58,7 @@ void RunFrames(HackRun* run) {
                      run->Driver.Stats.CpuMilliseconds.back());
     }
     PresentHackFrame(run->Surface);
-    // A late frame (or a stop and continue) starts the next period afresh
-    // rather than racing to catch up.
-    next = next + delay < now ? now : next + delay;
-    if (delay > 0.0) SleepUntil(next);
+    WaitForNextFrame(&cap, now);
   }
 }
 

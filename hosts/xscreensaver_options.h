@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "hosts/frame_cap.h"
+
 // Settings given for this run only; each is unset (-1 or empty) unless named.
 struct SettingsOverlay {
   long Count = -1;     // MaxBFly, 5..100
@@ -37,7 +39,7 @@ struct HackOptions {
 };
 
 // 30 ms: about 33 frames a second, in the range of XScreenSaver's GL hacks.
-constexpr long DefaultHackDelayMicroseconds = 30000;
+constexpr long DefaultHackDelayMicroseconds = DefaultFrameDelayMicroseconds;
 constexpr int DefaultHackWidth = 1024;
 constexpr int DefaultHackHeight = 768;
 
