@@ -65,14 +65,32 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
   auto named = [](GtkWidget* window, int id) {
     return FindNamed(window, "control-" + std::to_string(id));
   };
+  // A loaded machine may deliver input late: a key goes only once the click
+  // before it has moved the focus, and the next step waits for the slider.
+  auto keyOnFocused = [&](int id, const char* key) {
+    return [&driver, named, id, key](GtkWidget* w) {
+      GtkWidget* scale = named(w, id);
+      GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(w));
+      if (!focus || !(focus == scale || gtk_widget_is_ancestor(focus, scale))) return driver.Wait();
+      return Key(key);
+    };
+  };
+  auto sliderAt = [&](int id, double value) {
+    return [&driver, named, id, value](GtkWidget* w) {
+      return gtk_range_get_value(GTK_RANGE(named(w, id))) == value || driver.Wait();
+    };
+  };
   driver.Steps = {
       [&](GtkWidget* w) { return Click(named(w, 1004)); },              // shadows off
       [&](GtkWidget* w) { return Click(named(w, 1005), 0.5, 0.5); },    // focus the count
-      [&](GtkWidget*) { return Key("End"); },                          // count to 100
+      keyOnFocused(1005, "End"),                                       // count to 100
+      sliderAt(1005, 100),
       // A click at the speed bar's left end moves its slider there; the
       // setting takes the slider's place (10) when the button is let go.
       [&](GtkWidget* w) { return Click(named(w, 1014), 0.0, 0.5); },
-      [&](GtkWidget*) { return Key("Right"); },  // and one more: 11
+      sliderAt(1014, 10),
+      keyOnFocused(1014, "Right"),  // and one more: 11
+      sliderAt(1014, 11),
       [&](GtkWidget* w) { return Focus(named(w, 1008)) && Key("Down"); },  // one species
       [&](GtkWidget* w) { return Focus(named(w, 1009)) && Key("Down"); },  // the second
       [&](GtkWidget* w) { return Click(named(w, 1)); },  // OK
