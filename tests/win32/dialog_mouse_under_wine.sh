@@ -109,7 +109,11 @@ drag_thumb 1006 25
 # The keyboard to the lists: a click on a scroll bar leaves the focus where
 # it was, and Tab from the speed bar, the last control, comes round to OK;
 # then Cancel, Help, web, check box, the species mode list, the species list.
-xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Down Tab Down
+# The species list is enabled only once the dialog has handled the mode's
+# change: give it time before the Tab that must land on the list.
+xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Down
+sleep 1
+xdotool key --delay 150 Tab Down
 sleep 0.3
 xdotool key Return
 finish "$dir/ok.out"
@@ -132,7 +136,9 @@ open_dialog "$dir/cancel.out"
 xdotool key --delay 150 End
 click_bar 1005 page-right
 drag_thumb 1006 90
-xdotool key --delay 150 Tab Tab Tab Tab Tab space Tab Down Tab Down
+xdotool key --delay 150 Tab Tab Tab Tab Tab space Tab Down
+sleep 1
+xdotool key --delay 150 Tab Down
 sleep 0.3
 xdotool key Escape
 finish "$dir/cancel.out"
