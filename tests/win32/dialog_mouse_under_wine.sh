@@ -36,6 +36,10 @@ cp $small "$dir/BFlyData/" || wine_fail "could not copy the species"
 wine_compile "$probe" "$dir/dialog_probe.exe" -lgdi32
 cp "$dll" "$dir/gossamire.dll" || wine_fail "could not copy $dll"
 wine_start_xvfb
+# The prefix is shared with the other Windows tests: start from no settings at
+# all, so values another test stored cannot change which controls are in the
+# dialog's tab order.
+"$WINE_LOADER" reg delete 'HKCU\Software\Marrowfen\Gossamire' /f >/dev/null 2>&1
 
 # Starts the probe and waits for its report of the scroll bars; sets the
 # bar_* arrays (left top right bottom arrow thumb_left thumb_right by id).
@@ -109,11 +113,7 @@ drag_thumb 1006 25
 # The keyboard to the lists: a click on a scroll bar leaves the focus where
 # it was, and Tab from the speed bar, the last control, comes round to OK;
 # then Cancel, Help, web, check box, the species mode list, the species list.
-# The species list is enabled only once the dialog has handled the mode's
-# change: give it time before the Tab that must land on the list.
-xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Down
-sleep 1
-xdotool key --delay 150 Tab Down
+xdotool key --delay 150 Tab Tab Tab Tab Tab Tab Down Tab Down
 sleep 0.3
 xdotool key Return
 finish "$dir/ok.out"
@@ -136,9 +136,7 @@ open_dialog "$dir/cancel.out"
 xdotool key --delay 150 End
 click_bar 1005 page-right
 drag_thumb 1006 90
-xdotool key --delay 150 Tab Tab Tab Tab Tab space Tab Down
-sleep 1
-xdotool key --delay 150 Tab Down
+xdotool key --delay 150 Tab Tab Tab Tab Tab space Tab Down Tab Down
 sleep 0.3
 xdotool key Escape
 finish "$dir/cancel.out"
