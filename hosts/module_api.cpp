@@ -5,18 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <vector>
-
-namespace {
-
-template <typename Function>
-void Resolve(void* library, const char* name, Function* slot, std::vector<std::string>* missing) {
-  void* symbol = dlsym(library, name);
-  if (!symbol) missing->push_back(name);
-  *slot = reinterpret_cast<Function>(symbol);
-}
-
-}  // namespace
 
 std::string DefaultModulePath() {
   std::vector<char> buffer(4096);
@@ -45,19 +35,12 @@ bool LoadModuleApi(const std::string& path, ModuleApi* api, std::string* error) 
   ModuleApi loaded;
   loaded.Library = library;
   std::vector<std::string> missing;
-  Resolve(library, "SetEngineInfo", &loaded.SetEngineInfo, &missing);
-  Resolve(library, "SetModuleFont", &loaded.SetModuleFont, &missing);
-  Resolve(library, "SetupStuff", &loaded.SetupStuff, &missing);
-  Resolve(library, "UpdateStuff", &loaded.UpdateStuff, &missing);
-  Resolve(library, "DrawStuff", &loaded.DrawStuff, &missing);
-  Resolve(library, "EndStuff", &loaded.EndStuff, &missing);
-  Resolve(library, "DisplayDialog", &loaded.DisplayDialog, &missing);
-  Resolve(library, "GetModuleName", &loaded.GetModuleName, &missing);
-  Resolve(library, "GetRegistryPath", &loaded.GetRegistryPath, &missing);
-  Resolve(library, "GetModuleVersion", &loaded.GetModuleVersion, &missing);
-  Resolve(library, "GetModuleType", &loaded.GetModuleType, &missing);
-  Resolve(library, "GetModuleFlags", &loaded.GetModuleFlags, &missing);
-  Resolve(library, "HandleInteractiveStuff", &loaded.HandleInteractiveStuff, &missing);
+  FindModuleExports(&loaded, [&](const char* name, auto* slot) {
+    void* symbol = dlsym(library, name);
+    if (!symbol) missing.push_back(name);
+    *slot = reinterpret_cast<std::remove_pointer_t<decltype(slot)>>(symbol);
+    return symbol != nullptr;
+  });
   if (!missing.empty()) {
     std::string names;
     for (const std::string& name : missing) names += (names.empty() ? "" : ", ") + name;

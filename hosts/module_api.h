@@ -4,23 +4,10 @@
 
 #include <string>
 
-#include "module/gossamire.h"
+#include "hosts/module_exports.h"
 
-struct ModuleApi {
+struct ModuleApi : ModuleExports {
   void* Library = nullptr;
-  decltype(&::SetEngineInfo) SetEngineInfo = nullptr;
-  decltype(&::SetModuleFont) SetModuleFont = nullptr;
-  decltype(&::SetupStuff) SetupStuff = nullptr;
-  decltype(&::UpdateStuff) UpdateStuff = nullptr;
-  decltype(&::DrawStuff) DrawStuff = nullptr;
-  decltype(&::EndStuff) EndStuff = nullptr;
-  decltype(&::DisplayDialog) DisplayDialog = nullptr;
-  decltype(&::GetModuleName) GetModuleName = nullptr;
-  decltype(&::GetRegistryPath) GetRegistryPath = nullptr;
-  decltype(&::GetModuleVersion) GetModuleVersion = nullptr;
-  decltype(&::GetModuleType) GetModuleType = nullptr;
-  decltype(&::GetModuleFlags) GetModuleFlags = nullptr;
-  decltype(&::HandleInteractiveStuff) HandleInteractiveStuff = nullptr;
 };
 
 // libgossamire.so in the folder of the running executable (/proc/self/exe).

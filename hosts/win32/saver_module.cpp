@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -49,12 +50,6 @@ HMODULE LoadFromProgramFolder() {
   return LoadFrom(folder);
 }
 
-template <class Function>
-bool Find(HMODULE library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-  return function != nullptr;
-}
-
 void ShowLoadFailure(const char* what) {
   char text[256];
   std::snprintf(text, sizeof text, "The screensaver cannot run: %s", what);
@@ -72,18 +67,12 @@ bool LoadSaverModule(SaverModule& module) {
     ShowLoadFailure("gossamire.dll was not found or does not load.");
     return false;
   }
-  HMODULE l = module.Library;
-  const bool all =
-      Find(l, "SetEngineInfo", module.SetEngineInfo) &
-      Find(l, "SetModuleFont", module.SetModuleFont) & Find(l, "SetupStuff", module.SetupStuff) &
-      Find(l, "UpdateStuff", module.UpdateStuff) & Find(l, "DrawStuff", module.DrawStuff) &
-      Find(l, "EndStuff", module.EndStuff) & Find(l, "DisplayDialog", module.DisplayDialog) &
-      Find(l, "GetModuleName", module.GetModuleName) &
-      Find(l, "GetRegistryPath", module.GetRegistryPath) &
-      Find(l, "GetModuleVersion", module.GetModuleVersion) &
-      Find(l, "GetModuleType", module.GetModuleType) &
-      Find(l, "GetModuleFlags", module.GetModuleFlags) &
-      Find(l, "HandleInteractiveStuff", module.HandleInteractiveStuff);
+  HMODULE library = module.Library;
+  const bool all = FindModuleExports(&module, [library](const char* name, auto* slot) {
+    *slot = reinterpret_cast<std::remove_pointer_t<decltype(slot)>>(
+        reinterpret_cast<void*>(GetProcAddress(library, name)));
+    return *slot != nullptr;
+  });
   if (!all) {
     ShowLoadFailure("gossamire.dll lacks some of its entry points.");
     UnloadSaverModule(module);

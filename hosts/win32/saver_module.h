@@ -2,24 +2,11 @@
 #ifndef GOSSAMIRE_HOSTS_WIN32_SAVER_MODULE_H
 #define GOSSAMIRE_HOSTS_WIN32_SAVER_MODULE_H
 
-#include "module/gossamire.h"
+#include "hosts/module_exports.h"
 #include "platform/win32/windows_lean.h"
 
-struct SaverModule {
+struct SaverModule : ModuleExports {
   HMODULE Library = nullptr;
-  decltype(&::SetEngineInfo) SetEngineInfo = nullptr;
-  decltype(&::SetModuleFont) SetModuleFont = nullptr;
-  decltype(&::SetupStuff) SetupStuff = nullptr;
-  decltype(&::UpdateStuff) UpdateStuff = nullptr;
-  decltype(&::DrawStuff) DrawStuff = nullptr;
-  decltype(&::EndStuff) EndStuff = nullptr;
-  decltype(&::DisplayDialog) DisplayDialog = nullptr;
-  decltype(&::GetModuleName) GetModuleName = nullptr;
-  decltype(&::GetRegistryPath) GetRegistryPath = nullptr;
-  decltype(&::GetModuleVersion) GetModuleVersion = nullptr;
-  decltype(&::GetModuleType) GetModuleType = nullptr;
-  decltype(&::GetModuleFlags) GetModuleFlags = nullptr;
-  decltype(&::HandleInteractiveStuff) HandleInteractiveStuff = nullptr;
 };
 
 // Loads the module from the saver's own folder, else from the installed
