@@ -36,10 +36,8 @@ cp $small "$dir/BFlyData/" || wine_fail "could not copy the species"
 wine_compile "$probe" "$dir/dialog_probe.exe" -lgdi32
 cp "$dll" "$dir/gossamire.dll" || wine_fail "could not copy $dll"
 wine_start_xvfb
-# The prefix is shared with the other Windows tests: start from no settings at
-# all, so values another test stored cannot change which controls are in the
-# dialog's tab order.
-"$WINE_LOADER" reg delete 'HKCU\Software\Marrowfen\Gossamire' /f >/dev/null 2>&1
+# Values another test stored would change which controls are in the tab order.
+wine_forget_settings
 
 # Starts the probe and waits for its report of the scroll bars; sets the
 # bar_* arrays (left top right bottom arrow thumb_left thumb_right by id).

@@ -18,6 +18,7 @@ command -v xdotool >/dev/null || wine_fail "xdotool not found (./scripts/deps in
 wine_compile "$probe" "$dir/dialog_probe.exe"
 cp "$dll" "$dir/gossamire.dll" || wine_fail "could not copy $dll"
 wine_start_xvfb
+wine_forget_settings
 wine_run_background 300 "$dir/dialog_probe.exe" >"$dir/dialog_probe.out" 2>&1
 probe_pid=$WINE_PID
 

@@ -10,7 +10,7 @@ QUADRANT_NAMES=("red top left" "green top right" "blue bottom left" "yellow bott
 # Replaces the saver's settings with the given values: saver_settings
 # NAME TYPE DATA [NAME TYPE DATA...] (TYPE REG_SZ or REG_DWORD).
 saver_settings() {
-  "$WINE_LOADER" reg delete "$SAVER_KEY" /f >/dev/null 2>&1
+  wine_forget_settings
   while [ $# -ge 3 ]; do
     "$WINE_LOADER" reg add "$SAVER_KEY" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1 ||
       wine_fail "cannot store the setting $1"

@@ -95,6 +95,12 @@ wine_probe_loader() {
   wine_fail "$WINE_LOADER --version failed with status $status: $output"
 }
 
+# The prefix is shared by every test of its architecture and keeps what the
+# last one stored: a test that depends on the settings starts from none.
+wine_forget_settings() {
+  "$WINE_LOADER" reg delete 'HKCU\Software\Marrowfen\Gossamire' /f >/dev/null 2>&1
+}
+
 # Cross-compiles a probe: wine_compile SOURCE OUT.exe [EXTRA FLAGS...]
 wine_compile() {
   local source=$1 out=$2
