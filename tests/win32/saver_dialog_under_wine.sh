@@ -8,8 +8,6 @@ here=$(dirname "$0")
 source "$here/wine.sh"
 wine_init "$1" "$2"
 source "$here/saver_support.sh"
-saver="$WIN_BIN/Gossamire.scr"
-[ -f "$saver" ] || wine_fail "$saver was not built: run ./scripts/build --win32"
 command -v xdotool >/dev/null || wine_fail "xdotool not found (./scripts/deps installs it)"
 wine_start_xvfb 800x600x24
 saver_settings MaxBFly REG_DWORD 20

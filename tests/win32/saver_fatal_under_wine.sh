@@ -12,8 +12,6 @@ wine_init "$1" "$2"
 source "$here/saver_support.sh"
 dir="$2/saver-fatal"
 rm -rf "$dir" && mkdir -p "$dir/no-species"
-saver="$WIN_BIN/Gossamire.scr"
-[ -f "$saver" ] || wine_fail "$saver was not built: run ./scripts/build --win32"
 command -v xdotool >/dev/null || wine_fail "xdotool not found (./scripts/deps installs it)"
 wine_start_xvfb 800x600x24
 saver_settings "BFly Path" REG_SZ "$(wine_windows_path "$dir/no-species")\\" \

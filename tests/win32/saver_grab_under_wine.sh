@@ -15,11 +15,7 @@ source "$here/saver_support.sh"
 pattern_source=$3 species=$4
 dir="$2/saver-grab"
 rm -rf "$dir" && mkdir -p "$dir"
-saver="$WIN_BIN/Gossamire.scr"
-[ -f "$saver" ] || wine_fail "$saver was not built: run ./scripts/build --win32"
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null || wine_fail "$tool not found (./scripts/deps installs it)"
-done
+saver_need_screen_tools
 
 wine_compile "$pattern_source" "$dir/pattern_window.exe" -mwindows -lgdi32
 wine_start_xvfb 800x600x24

@@ -14,11 +14,7 @@ source "$here/saver_support.sh"
 species=$3 other_program=$4
 dir="$2/saver-pictures"
 rm -rf "$dir" && mkdir -p "$dir"
-saver="$WIN_BIN/Gossamire.scr"
-[ -f "$saver" ] || wine_fail "$saver was not built: run ./scripts/build --win32"
-for tool in xdotool import convert; do
-  command -v "$tool" >/dev/null || wine_fail "$tool not found (./scripts/deps installs it)"
-done
+saver_need_screen_tools
 
 convert -size 128x128 xc:red xc:lime +append \( -size 128x128 xc:blue xc:yellow +append \) \
     -append +repage "$dir/quadrants.png" || wine_fail "cannot make the pattern"

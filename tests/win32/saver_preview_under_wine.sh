@@ -18,8 +18,6 @@ source "$here/saver_support.sh"
 parent_source=$3 species=$4
 dir="$2/saver-preview"
 rm -rf "$dir" && mkdir -p "$dir/pictures"
-saver="$WIN_BIN/Gossamire.scr"
-[ -f "$saver" ] || wine_fail "$saver was not built: run ./scripts/build --win32"
 for tool in import convert; do
   command -v "$tool" >/dev/null || wine_fail "$tool not found (./scripts/deps installs it)"
 done

@@ -4,6 +4,8 @@
 # these functions set the saver up, look at screenshots and end it.
 
 SAVER_KEY='HKCU\Software\Marrowfen\Gossamire'
+saver="$WIN_BIN/Gossamire.scr"
+[ -f "$saver" ] || wine_fail "$saver was not built: run ./scripts/build --win32"
 QUADRANT_COLOURS=("#FF0000" "#00FF00" "#0000FF" "#FFFF00")
 QUADRANT_NAMES=("red top left" "green top right" "blue bottom left" "yellow bottom right")
 
@@ -95,4 +97,12 @@ wait_for_exit() {
 # The saver's visible full-screen window, once it is there.
 saver_window() {
   xdotool search --onlyvisible --name '^Gossamire$' 2>/dev/null | head -n1
+}
+
+# For the tests that drive the screen with the mouse and keys and read it back.
+saver_need_screen_tools() {
+  local tool
+  for tool in xdotool import convert; do
+    command -v "$tool" >/dev/null || wine_fail "$tool not found (./scripts/deps installs it)"
+  done
 }
