@@ -21,6 +21,8 @@ extern "C" void GossamireHostPostQuit(int32_t exitCode) {
   ExitCode = exitCode;
 }
 
+extern "C" int32_t GossamireHostInterrupted() { return Interrupted ? 1 : 0; }
+
 void InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 extern "C" __attribute__((visibility("default"))) void GossamireHostPostQuit(int32_t exitCode);
+// Non-zero once SIGTERM or Ctrl+C has come; the module polls it in its waits.
+extern "C" __attribute__((visibility("default"))) int32_t GossamireHostInterrupted();
 
 // Ctrl+C and SIGTERM end the run the same way, with exit code 0, so the
 // module still gets EndStuff and the summary is still printed.

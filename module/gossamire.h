@@ -49,4 +49,9 @@ GOSSAMIRE_API uint8_t HandleInteractiveStuff(void);
 // (link with -rdynamic); the module looks it up at run time.
 #define GOSSAMIRE_HOST_QUIT_SYMBOL "GossamireHostPostQuit"
 
+// A Linux host may also export this function (int32_t, no arguments), which
+// answers non-zero once the host has caught a stop signal: the module's waits
+// during set-up then end early instead of holding the host for seconds.
+#define GOSSAMIRE_HOST_INTERRUPTED_SYMBOL "GossamireHostInterrupted"
+
 #endif
