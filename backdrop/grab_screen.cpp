@@ -18,8 +18,9 @@ void MoveSaverWindow(bool restore) {
     return;
   }
   // The top-left corner goes where the bottom-right corner was: a full-screen
-  // window leaves the screen entirely, and what it covered repaints.
-  PlatformMoveWindow(EngineInfo.Window, right, bottom, width, height, true);
+  // window leaves the screen entirely, and what it covered repaints. A window
+  // that stays (not the host's to move) uncovers nothing worth waiting for.
+  if (!PlatformMoveWindow(EngineInfo.Window, right, bottom, width, height, true)) return;
   PlatformRepaintDesktop();
   PlatformSleep(1000);
 }

@@ -40,9 +40,11 @@ int main(int argc, char** argv) {
     api.DisplayDialog(0, 0, 0);
     return 0;
   }
+  // Before the announcement, which a supervisor may take as the sign that
+  // SIGTERM now ends the run through EndStuff.
+  InstallInterruptHandler();
   printf("gossamire: %s\n", DescribeModule(api).c_str());
   fflush(stdout);
-  InstallInterruptHandler();
   if (options.Mode == HostMode::Window) return RunWindowHost(api, options);
   if (options.Mode == HostMode::Wayland) return RunWaylandHost(api, options);
   return RunOffscreenHost(api, options);

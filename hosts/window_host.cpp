@@ -11,6 +11,7 @@
 
 #include "hosts/frame_cap.h"
 #include "hosts/frame_driver.h"
+#include "hosts/host_hooks.h"
 #include "hosts/frame_stats.h"
 
 namespace {
@@ -130,6 +131,7 @@ int RunWindowHost(const ModuleApi& api, const HostOptions& options) {
     fprintf(stderr, "gossamire: no window: %s\n", reason);
     return 1;
   }
+  SetOwnedWindow(w.Handle);
   FrameDriver driver;
   driver.Api = &api;
   SendEngineInfo(driver, w.Width, w.Height, w.Handle);

@@ -6,6 +6,7 @@
 
 #include "hosts/frame_cap.h"
 #include "hosts/frame_driver.h"
+#include "hosts/host_hooks.h"
 #include "hosts/module_api.h"
 #include "hosts/quit_request.h"
 #include "hosts/xscreensaver_fps.h"
@@ -24,7 +25,7 @@ struct HackRun {
   HackSurface Surface;
   FrameDriver Driver;
   FpsOverlay Fps;
-  std::string OverlayPath;
+  int OverlayStore = -1;  // the run's settings, open until the end
 };
 
 // Frames until the end, each started no sooner than the cap allows.
@@ -40,7 +41,6 @@ void RunFrames(HackRun* run) {
     const double now = WallClockSeconds();
     if (!run->Driver.SetupDone) {
       if (!RunSetupTurn(&run->Driver)) break;
-      if (run->Driver.SetupDone) RemoveSettingsOverlay(run->OverlayPath);
       previous = WallClockSeconds();
       RestartFrameCap(&cap, previous);
       continue;
@@ -83,16 +83,21 @@ int RunXScreenSaverHack(int argc, char** argv) {
     fprintf(stderr, "gossamire: %s\n", error.c_str());
     return 1;
   }
+  InstallInterruptHandler();
   printf("gossamire: %s\n", DescribeModule(api).c_str());
   fflush(stdout);
-  InstallInterruptHandler();
+  // The daemon's window covers the screen, and a box would hold the run.
+  SetNoMessageBoxes();
   HackRun run;
   run.Options = &options;
   if (!OpenHackSurface(options, &run.Surface, &error)) {
     fprintf(stderr, "gossamire: no window: %s\n", error.c_str());
     return 1;
   }
-  if (!ApplySettingsOverlay(options.Overlay, &run.OverlayPath, &error)) {
+  // A window another program named (XScreenSaver's, --window-id, the root)
+  // is not the module's to move.
+  if (run.Surface.Owned) SetOwnedWindow(run.Surface.Handle);
+  if (!ApplySettingsOverlay(options.Overlay, &run.OverlayStore, &error)) {
     fprintf(stderr, "gossamire: %s\n", error.c_str());
     CloseHackSurface(&run.Surface);
     return 1;
@@ -102,7 +107,7 @@ int RunXScreenSaverHack(int argc, char** argv) {
   SendEngineInfo(run.Driver, run.Surface.Width, run.Surface.Height, run.Surface.Handle);
   RunFrames(&run);
   const int code = FinishRun(&run.Driver);
-  RemoveSettingsOverlay(run.OverlayPath);
+  RemoveSettingsOverlay(run.OverlayStore);
   EndFpsOverlay(&run.Fps);
   CloseHackSurface(&run.Surface);
   return code;

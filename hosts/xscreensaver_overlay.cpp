@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/posix/registry_file.h"
 
@@ -105,29 +107,31 @@ std::string OverlayStoreText(const std::string& storeText, const SettingsOverlay
   return file.Format();
 }
 
-bool ApplySettingsOverlay(const SettingsOverlay& overlay, std::string* path, std::string* error) {
-  path->clear();
+bool ApplySettingsOverlay(const SettingsOverlay& overlay, int* fd, std::string* error) {
+  *fd = -1;
   if (overlay.Empty()) return true;
   const std::string text = OverlayStoreText(ReadStore(UserStorePath()), overlay);
-  const char* tmp = getenv("TMPDIR");
-  std::string name = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/gossamire-run-XXXXXX";
-  const int fd = mkstemp(&name[0]);  // private to the user: mode 0600
-  if (fd < 0) {
-    *error = "cannot write the run's settings in " + name.substr(0, name.rfind('/')) + ": " +
-             strerror(errno);
+  // A file in memory that vanishes with the process, however it ends: no
+  // copy of the user's settings is ever left in a temporary folder.
+  const int file = memfd_create("gossamire-run-settings", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (file < 0) {
+    *error = std::string("cannot hold the run's settings in memory: ") + strerror(errno);
     return false;
   }
-  const bool written = WriteAll(fd, text);
-  close(fd);
+  // Sealed once written: the module only reads it.
+  const bool written =
+      WriteAll(file, text) &&
+      fcntl(file, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) == 0;
+  const std::string name = "/proc/self/fd/" + std::to_string(file);
   if (!written || setenv("GOSSAMIRE_REGISTRY", name.c_str(), 1) != 0) {
-    unlink(name.c_str());
-    *error = "cannot write the run's settings to " + name;
+    *error = std::string("cannot write the run's settings: ") + strerror(errno);
+    close(file);
     return false;
   }
-  *path = name;
+  *fd = file;
   return true;
 }
 
-void RemoveSettingsOverlay(const std::string& path) {
-  if (!path.empty()) unlink(path.c_str());
+void RemoveSettingsOverlay(int fd) {
+  if (fd >= 0) close(fd);
 }

@@ -54,4 +54,16 @@ GOSSAMIRE_API uint8_t HandleInteractiveStuff(void);
 // during set-up then end early instead of holding the host for seconds.
 #define GOSSAMIRE_HOST_INTERRUPTED_SYMBOL "GossamireHostInterrupted"
 
+// A Linux host whose saver covers the screen may export this function
+// (int32_t, no arguments), answering non-zero when a message box would sit
+// unseen beneath the saver and hold the run: the module's messages then go
+// to standard error only.
+#define GOSSAMIRE_HOST_NO_MESSAGE_BOXES_SYMBOL "GossamireHostNoMessageBoxes"
+
+// A Linux host may export this function (int32_t, taking the window as
+// uintptr_t), answering non-zero when the host created that window. A
+// window the host did not create (one named by another program) is never
+// moved; without the function every window the host passes may be moved.
+#define GOSSAMIRE_HOST_OWNS_WINDOW_SYMBOL "GossamireHostOwnsWindow"
+
 #endif

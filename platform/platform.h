@@ -105,14 +105,17 @@ void PlatformRegistryClose(PlatformRegistryKey* key);
 bool PlatformGetWindowRect(uintptr_t window, int32_t* left, int32_t* top, int32_t* right,
                            int32_t* bottom);
 // Moves the window's top-left corner to (x, y) and gives it the size; with
-// repaint the window is asked to redraw itself. Linux leaves the window that
-// XScreenSaver gave the process (XSCREENSAVER_WINDOW) where it is.
-void PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height,
+// repaint the window is asked to redraw itself. True when the window moved.
+// Linux leaves a window the host did not create where it is: the one
+// XScreenSaver gave the process (XSCREENSAVER_WINDOW), or one that another
+// program named to the host.
+bool PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height,
                         bool repaint);
 // Asks the desktop and every window to repaint what they show (Linux: not
 // under XScreenSaver, whose window covers the desktop).
 void PlatformRepaintDesktop();
-// Blocks the calling thread for the given time.
+// Blocks the calling thread for the given time (Linux: less when the host
+// has caught a stop signal meanwhile).
 void PlatformSleep(uint32_t milliseconds);
 
 struct PlatformBitmap;

@@ -1,7 +1,5 @@
 #include "hosts/wayland/output_saver.h"
 
-#include <poll.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,25 +10,6 @@
 #include "platform/posix/screen_sources.h"
 
 namespace {
-
-// Waits up to timeoutMs for events and dispatches them; false when the
-// connection broke. A signal cuts the wait short.
-bool DispatchFor(wl_display* display, int timeoutMs) {
-  while (wl_display_prepare_read(display) != 0) {
-    if (wl_display_dispatch_pending(display) < 0) return false;
-  }
-  if (wl_display_flush(display) < 0) {
-    wl_display_cancel_read(display);
-    return false;
-  }
-  pollfd fd{wl_display_get_fd(display), POLLIN, 0};
-  if (poll(&fd, 1, timeoutMs) > 0) {
-    if (wl_display_read_events(display) < 0) return false;
-  } else {
-    wl_display_cancel_read(display);
-  }
-  return wl_display_dispatch_pending(display) >= 0;
-}
 
 struct Run {
   SaverSurface Saver;
@@ -52,13 +31,13 @@ bool MustEnd(const Run& r) {
 void Loop(Run* r, const HostOptions& options, wl_display* display) {
   // Set-up turns with nothing shown: a screen grab in set-up sees the desktop.
   while (!r->Driver.SetupDone) {
-    if (!DispatchFor(display, 0)) r->Broken = true;
+    if (!DispatchWaylandFor(display, 0)) r->Broken = true;
     if (MustEnd(*r) || !RunSetupTurn(&r->Driver)) return;
   }
   double previous = WallClockSeconds();
   while (!MustEnd(*r)) {
     if (!r->Saver.FrameDue) {
-      if (!DispatchFor(display, 100)) r->Broken = true;
+      if (!DispatchWaylandFor(display, 100)) r->Broken = true;
       continue;
     }
     if (r->Saver.Resized) {
@@ -73,7 +52,7 @@ void Loop(Run* r, const HostOptions& options, wl_display* display) {
     if (!PresentSaverFrame(&r->Saver)) r->Broken = true;
     const long drawn = static_cast<long>(r->Driver.Stats.CpuMilliseconds.size());
     if (options.Frames && drawn >= options.Frames) return;
-    if (!DispatchFor(display, 0)) r->Broken = true;
+    if (!DispatchWaylandFor(display, 0)) r->Broken = true;
   }
 }
 
@@ -87,6 +66,8 @@ int RunOnOutput(const ModuleApi& api, const HostOptions& options, WaylandSession
   std::string error;
   if (!OpenSaverSurface(session, output ? output->Handle : nullptr, DefaultWindowWidth,
                         DefaultWindowHeight, &r.Saver, &error)) {
+    // Stopped before the module was called: nothing to end.
+    if (QuitRequested()) return QuitExitCode();
     fprintf(stderr, "gossamire: no Wayland surface: %s\n", error.c_str());
     return 1;
   }

@@ -80,10 +80,7 @@ bool CreateToplevel(WaylandSession* session, wl_output* output, SaverSurface* s)
   // The first commit carries no buffer: it asks for the first configure and
   // maps nothing, so a screen grab during set-up sees the desktop alone.
   wl_surface_commit(s->Surface);
-  while (!s->Configured) {
-    if (wl_display_dispatch(session->Display) < 0) return false;
-  }
-  return true;
+  return DispatchWaylandUntil(session->Display, &s->Configured);
 }
 
 }  // namespace
@@ -92,7 +89,8 @@ bool OpenSaverSurface(WaylandSession* session, wl_output* output, int fallbackWi
                       int fallbackHeight, SaverSurface* s, std::string* error) {
   s->Session = session;
   if (!CreateToplevel(session, output, s)) {
-    *error = "the Wayland connection broke before the surface was configured";
+    *error = "the Wayland connection broke, or a stop signal came, before the surface was "
+             "configured";
     CloseSaverSurface(s);
     return false;
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/host_hooks.h"
 #include "hosts/quit_request.h"
 #include "hosts/wayland/output_saver.h"
 #include "hosts/wayland/wayland_session.h"
@@ -29,6 +30,7 @@ int RunChild(const ModuleApi& api, const HostOptions& options, size_t index) {
   WaylandSession session;
   std::string error;
   if (!OpenWaylandSession(&session, &error)) {
+    if (QuitRequested()) return QuitExitCode();
     fprintf(stderr, "gossamire: %s\n", error.c_str());
     return 1;
   }
@@ -62,9 +64,12 @@ int SuperviseChildren(std::vector<pid_t> children) {
 }  // namespace
 
 int RunWaylandHost(const ModuleApi& api, const HostOptions& options) {
+  // The saver covers every output: a box would sit unseen beneath it.
+  SetNoMessageBoxes();
   WaylandSession session;
   std::string error;
   if (!OpenWaylandSession(&session, &error)) {
+    if (QuitRequested()) return QuitExitCode();
     fprintf(stderr, "gossamire: %s\n", error.c_str());
     return 1;
   }

@@ -1,8 +1,15 @@
 #include "hosts/wayland/wayland_session.h"
 
+#include <poll.h>
+
 #include <cstring>
 
+#include "hosts/quit_request.h"
+
 namespace {
+
+// How often a wait for the compositor looks for a stop signal.
+constexpr int StopCheckMs = 50;
 
 void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
                     const char*, int32_t) {}
@@ -48,7 +55,47 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener RegistryListener = {Global, GlobalRemove};
 
+void SyncDone(void* data, wl_callback* callback, uint32_t) {
+  wl_callback_destroy(callback);
+  *static_cast<bool*>(data) = true;
+}
+const wl_callback_listener SyncListener = {SyncDone};
+
+// wl_display_roundtrip that a stop signal ends.
+bool Roundtrip(wl_display* display) {
+  bool done = false;
+  wl_callback* callback = wl_display_sync(display);
+  wl_callback_add_listener(callback, &SyncListener, &done);
+  if (DispatchWaylandUntil(display, &done)) return true;
+  if (!done) wl_callback_destroy(callback);
+  return false;
+}
+
 }  // namespace
+
+bool DispatchWaylandFor(wl_display* display, int timeoutMs) {
+  while (wl_display_prepare_read(display) != 0) {
+    if (wl_display_dispatch_pending(display) < 0) return false;
+  }
+  if (wl_display_flush(display) < 0) {
+    wl_display_cancel_read(display);
+    return false;
+  }
+  pollfd fd{wl_display_get_fd(display), POLLIN, 0};
+  if (poll(&fd, 1, timeoutMs) > 0) {
+    if (wl_display_read_events(display) < 0) return false;
+  } else {
+    wl_display_cancel_read(display);
+  }
+  return wl_display_dispatch_pending(display) >= 0;
+}
+
+bool DispatchWaylandUntil(wl_display* display, const bool* done) {
+  while (!*done) {
+    if (QuitRequested() || !DispatchWaylandFor(display, StopCheckMs)) return false;
+  }
+  return true;
+}
 
 bool OpenWaylandSession(WaylandSession* s, std::string* error) {
   s->Display = wl_display_connect(nullptr);
@@ -59,8 +106,9 @@ bool OpenWaylandSession(WaylandSession* s, std::string* error) {
   s->Registry = wl_display_get_registry(s->Display);
   wl_registry_add_listener(s->Registry, &RegistryListener, s);
   // The first round trip lists the globals, the second their first events.
-  if (wl_display_roundtrip(s->Display) < 0 || wl_display_roundtrip(s->Display) < 0) {
-    *error = "the Wayland connection broke";
+  if (!Roundtrip(s->Display) || !Roundtrip(s->Display)) {
+    *error = QuitRequested() ? "stopped before the compositor answered"
+                             : "the Wayland connection broke";
   } else if (!s->Compositor || !s->Shell) {
     *error = "the compositor offers no xdg-shell (xdg_wm_base)";
   } else {

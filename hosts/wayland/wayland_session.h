@@ -26,8 +26,17 @@ struct WaylandSession {
 };
 
 // Connects to WAYLAND_DISPLAY and lists the globals and the outputs' names.
-// On failure writes a one-line reason and returns false (nothing left open).
+// On failure (a stop signal included) writes a one-line reason and returns
+// false (nothing left open).
 bool OpenWaylandSession(WaylandSession* session, std::string* error);
 void CloseWaylandSession(WaylandSession* session);
+
+// Waits up to timeoutMs for events and dispatches them; false when the
+// connection broke. A signal cuts the wait short.
+bool DispatchWaylandFor(wl_display* display, int timeoutMs);
+
+// Dispatches until *done is true; false when the connection broke or a stop
+// signal came first: a compositor that never answers must not hold SIGTERM.
+bool DispatchWaylandUntil(wl_display* display, const bool* done);
 
 #endif

@@ -1,7 +1,9 @@
-// Message boxes through GTK when a display is there, always on standard
-// error; quit requests through the host's exported hook.
+// Message boxes through GTK when a display is there and the host's saver
+// does not cover it, always on standard error; quit requests through the
+// host's exported hook.
 #include "module/gossamire.h"
 #include "platform/platform.h"
+#include "platform/posix/host_hooks.h"
 
 #include <dlfcn.h>
 #include <gtk/gtk.h>
@@ -38,7 +40,9 @@ void ShowGtkBox(const char* text, const char* caption) {
 void PlatformMessageBox(const char* text, const char* caption) {
   fprintf(stderr, "%s: %s\n", caption, text);
   fflush(stderr);
-  if (DisplayAvailable()) ShowGtkBox(text, caption);
+  // A modal box beneath a full-screen saver is one nobody can close: the run
+  // would hang there instead of ending.
+  if (DisplayAvailable() && !HostWantsNoMessageBoxes()) ShowGtkBox(text, caption);
 }
 
 void PlatformPostQuit(int exitCode) {

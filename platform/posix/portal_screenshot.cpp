@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/host_interrupt.h"
 #include "platform/posix/screen_sources.h"
 
 namespace {
@@ -80,7 +81,7 @@ Answer Request(GDBusConnection* bus) {
       G_DBUS_SIGNAL_FLAGS_NONE, OnResponse, &answer, nullptr);
   if (Ask(bus, token)) {
     const gint64 end = g_get_monotonic_time() + AnswerTimeoutUs;
-    while (!answer.Came && g_get_monotonic_time() < end) {
+    while (!answer.Came && g_get_monotonic_time() < end && !HostInterrupted()) {
       if (!g_main_context_iteration(context, FALSE)) g_usleep(10 * 1000);
     }
   }

@@ -5,6 +5,8 @@
 #include <time.h>
 
 #include "platform/platform.h"
+#include "platform/posix/host_hooks.h"
+#include "platform/posix/host_interrupt.h"
 #include "platform/posix/x11_connection.h"
 #include "platform/posix/xscreensaver_env.h"
 
@@ -31,17 +33,17 @@ bool PlatformGetWindowRect(uintptr_t window, int32_t* left, int32_t* top, int32_
   return true;
 }
 
-void PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height,
+bool PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height,
                         bool repaint) {
   // The X server exposes whatever a move uncovers, so repaint needs no request.
   (void)repaint;
-  if (window == 0) return;
+  if (window == 0 || !HostMayMoveWindow(window)) return false;
   // XScreenSaver's window stays where the daemon put it: moving it would
   // uncover the desktop, and the grab comes from the daemon's snapshot.
   unsigned long saver = 0;
-  if (XScreenSaverWindow(&saver) && saver == window) return;
+  if (XScreenSaverWindow(&saver) && saver == window) return false;
   X11Connection connection;
-  if (!connection.Display()) return;
+  if (!connection.Display()) return false;
   connection.Catch();
   if (width > 0 && height > 0) {
     XMoveResizeWindow(connection.Display(), window, x, y, static_cast<unsigned>(width),
@@ -49,7 +51,7 @@ void PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, i
   } else {
     XMoveWindow(connection.Display(), window, x, y);
   }
-  connection.Sync();
+  return connection.Sync();
 }
 
 void PlatformRepaintDesktop() {
@@ -64,8 +66,13 @@ void PlatformRepaintDesktop() {
 }
 
 void PlatformSleep(uint32_t milliseconds) {
-  timespec left{static_cast<time_t>(milliseconds / 1000),
-                static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  // In short slices, so that a stop signal ends the wait within one.
+  constexpr uint32_t Slice = 20;
+  while (milliseconds > 0 && !HostInterrupted()) {
+    const uint32_t now = milliseconds < Slice ? milliseconds : Slice;
+    timespec left{0, static_cast<long>(now) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR && !HostInterrupted()) {
+    }
+    milliseconds -= now;
   }
 }

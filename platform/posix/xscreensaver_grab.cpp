@@ -6,17 +6,58 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#include "platform/posix/host_interrupt.h"
 
 namespace {
 
-// XScreenSaver puts its helpers on the PATH of the modes it starts; a mode
-// started by hand finds them where Debian installs them.
-const char FallbackGetImage[] = "/usr/libexec/xscreensaver/xscreensaver-getimage";
+// Where XScreenSaver keeps its helpers (Debian's place), named in full: a
+// search through PATH could find a program of the same name in the picture
+// folder or wherever the saver was started. A test build names a stand-in.
+#ifdef GOSSAMIRE_GETIMAGE_PATH
+const char GetImagePath[] = GOSSAMIRE_GETIMAGE_PATH;
+#else
+const char GetImagePath[] = "/usr/libexec/xscreensaver/xscreensaver-getimage";
+#endif
 
 // A picture from a slow image folder may take a while; a helper that hangs
 // must not keep the saver black for ever.
 constexpr int GetImageSeconds = 20;
+constexpr long PollMilliseconds = 20;
+// How long the helper's group has after SIGTERM before SIGKILL.
+constexpr int GraceTicks = 10;
+
+void Nap() {
+  timespec wait{0, PollMilliseconds * 1000 * 1000};
+  nanosleep(&wait, nullptr);
+}
+
+// Whether the helper has ended, leaving it unreaped: while it is a zombie
+// its process group id cannot be taken by another process.
+bool Ended(pid_t child) {
+  siginfo_t info{};
+  if (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    return true;  // nothing left to wait for
+  }
+  return info.si_pid == child;
+}
+
+// Ends whatever is left of the helper's process group (the helper itself
+// or programs it started) and reaps the helper. Its exit status, or -1.
+int EndGroup(pid_t child, bool stop) {
+  if (stop) {
+    kill(-child, SIGTERM);
+    for (int tick = 0; tick < GraceTicks && !Ended(child); ++tick) Nap();
+  }
+  kill(-child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 bool RunGetImage(const char* display, ::Window window, Pixmap pixmap) {
   char windowId[32], pixmapId[32];
@@ -26,21 +67,22 @@ bool RunGetImage(const char* display, ::Window window, Pixmap pixmap) {
   char displayOption[] = "--display";
   char* arguments[] = {name, displayOption, const_cast<char*>(display), windowId, pixmapId,
                        nullptr};
+  // A group of its own, so that everything it starts can be ended with it.
+  posix_spawnattr_t attributes;
+  if (posix_spawnattr_init(&attributes) != 0) return false;
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t child = 0;
-  if (posix_spawnp(&child, name, nullptr, nullptr, arguments, environ) != 0 &&
-      posix_spawn(&child, FallbackGetImage, nullptr, nullptr, arguments, environ) != 0) {
-    return false;
+  const int spawned = posix_spawn(&child, GetImagePath, nullptr, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) return false;
+  for (int tick = 0; tick < GetImageSeconds * 1000 / PollMilliseconds; ++tick) {
+    if (Ended(child)) return EndGroup(child, false) == 0;
+    // The host is stopping: it must not wait for the picture.
+    if (HostInterrupted()) break;
+    Nap();
   }
-  int status = 0;
-  for (int tick = 0; tick < GetImageSeconds * 20; ++tick) {
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (done < 0) return false;
-    timespec wait{0, 50 * 1000 * 1000};
-    nanosleep(&wait, nullptr);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
+  EndGroup(child, true);
   return false;
 }
 

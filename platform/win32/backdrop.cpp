@@ -73,10 +73,10 @@ bool PlatformGetWindowRect(uintptr_t window, int32_t* left, int32_t* top, int32_
   return true;
 }
 
-void PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height,
+bool PlatformMoveWindow(uintptr_t window, int32_t x, int32_t y, int32_t width, int32_t height,
                         bool repaint) {
-  if (window == 0) return;
-  MoveWindow(AsWindow(window), x, y, width, height, repaint ? TRUE : FALSE);
+  if (window == 0) return false;
+  return MoveWindow(AsWindow(window), x, y, width, height, repaint ? TRUE : FALSE) != FALSE;
 }
 
 void PlatformRepaintDesktop() { InvalidateRect(nullptr, nullptr, TRUE); }

@@ -4,12 +4,14 @@
 // at the second UpdateStuff when FAKE_X_ACTION says so ("resize", "key-q",
 // "key-escape", "close") and, when FAKE_QUIT_AT names a
 // call ("setup:N", "update:N", "draw:N"), posts a quit request through the
-// host's hook with the code in FAKE_QUIT_CODE. Built a second time with
+// host's hook with the code in FAKE_QUIT_CODE. FAKE_SETUP_PAUSE_MS makes
+// every SetupStuff call take that long. Built a second time with
 // FAKE_PARTIAL, when it lacks DrawStuff and HandleInteractiveStuff.
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,9 +117,13 @@ GOSSAMIRE_API void SetModuleFont(const uint32_t*) {}
 
 GOSSAMIRE_API uint8_t SetupStuff(void) {
   ++SetupCalls;
+  // A slow set-up stage, so that a test can act while set-up goes on.
+  const char* pause = getenv("FAKE_SETUP_PAUSE_MS");
+  if (pause) usleep(static_cast<useconds_t>(atoi(pause)) * 1000);
   const char* needed = getenv("FAKE_SETUP_CALLS");
   bool done = SetupCalls >= (needed ? atoi(needed) : 1);
   printf("fake: SetupStuff %s\n", done ? "done" : "more");
+  fflush(stdout);  // seen at once by a test that acts during set-up
   QuitIfAsked("setup", SetupCalls);
   return done;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -19,6 +20,8 @@
 #include "tests/butterflies/species_bytes.h"
 #include "tests/hosts/run_process.h"
 #include "tests/support/xvfb.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -374,6 +377,84 @@ TEST_F(HostWindow, EndsOnEscapeQAndCloseAndPassesANewSize) {
       EXPECT_EQ(*(at + 1), "fake: UpdateStuff 0.0100");
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The mapped top-level window of the given name and where it is; false when
+// there is none.
+bool FindWindow(Display* x, const char* wanted, int* left, int* top) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool found = false;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(x, children[i], &name) && name && std::string(name) == wanted &&
+        XGetWindowAttributes(x, children[i], &attributes)) {
+      *left = attributes.x;
+      *top = attributes.y;
+      found = true;
+    }
+    if (name) XFree(name);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// SIGTERM while set-up waits for the desktop to repaint after moving the
+// window away for a screen grab: the run ends at once through EndStuff.
+TEST_F(HostWindow, StopSignalDuringTheRepaintWaitEndsTheRun) {
+  TempDir dir;
+  Env env = WithButterflyData(dir);
+  std::ofstream(env[0].second, std::ios::app) << "\"BGType\"=dword:00000000\n";
+  std::filesystem::create_directories(dir.Path + "/Pictures");
+  env.push_back({"DISPLAY", Display});
+  env.push_back({"HOME", dir.Path});
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    alarm(60);
+    execl(Host.c_str(), Host.c_str(), "--size", "200x150", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  ::Display* x = XOpenDisplay(Display.c_str());
+  ASSERT_NE(x, nullptr);
+  // The window leaves the screen (to its own bottom-right corner) when the
+  // wait begins.
+  bool away = false;
+  for (int tick = 0; tick < 1000 && !away; ++tick) {
+    int left = 0, top = 0;
+    away = FindWindow(x, "Gossamire", &left, &top) && left == 200 && top == 150;
+    if (!away) usleep(5 * 1000);
+  }
+  XCloseDisplay(x);
+  ASSERT_TRUE(away) << "the window never moved away for the grab";
+  const auto signalled = std::chrono::steady_clock::now();
+  kill(child, SIGTERM);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The summary follows EndStuff; no frame: the run ended in set-up.
+  EXPECT_EQ(SummaryFrames(text), 0) << text;
+  // Generous for a loaded machine; the wait alone would add a second.
+  EXPECT_LT(took, std::chrono::milliseconds(900));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -102,38 +103,36 @@ class OverlayFiles : public ::testing::Test {
   std::string folder_, store_;
 };
 
+// The copy lives in memory: readable through the path the module is given,
+// with nothing in the temporary folder, and gone once closed.
 TEST_F(OverlayFiles, RunReadsAPrivateCopyAndTheUserStoreStaysAsItWas) {
   SettingsOverlay overlay;
   overlay.Speed = 10;
-  std::string path, error;
-  ASSERT_TRUE(ApplySettingsOverlay(overlay, &path, &error)) << error;
-  ASSERT_FALSE(path.empty());
-  EXPECT_EQ(path.rfind(folder_ + "/", 0), 0u) << path;
-  EXPECT_EQ(getenv("GOSSAMIRE_REGISTRY"), path);
+  int fd = -1;
+  std::string error;
+  ASSERT_TRUE(ApplySettingsOverlay(overlay, &fd, &error)) << error;
+  ASSERT_GE(fd, 0);
+  const std::string path = getenv("GOSSAMIRE_REGISTRY");
+  EXPECT_EQ(path, "/proc/self/fd/" + std::to_string(fd));
   EXPECT_EQ(ReadFile(store_), UserStore);
   RegistryFile file;
   file.Parse(ReadFile(path));
   EXPECT_EQ(Dword(file, "FlySpeed"), 10u);
   EXPECT_EQ(Dword(file, "MaxBFly"), 20u);
-  EXPECT_EQ(access(path.c_str(), R_OK), 0);
-  RemoveSettingsOverlay(path);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "only the user's store may be in " << folder_;
+  EXPECT_LT(write(fd, "x", 1), 0) << "the copy is sealed";
+  RemoveSettingsOverlay(fd);
   EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
 TEST_F(OverlayFiles, NothingGivenWritesNothing) {
-  std::string path = "stale", error;
-  ASSERT_TRUE(ApplySettingsOverlay(SettingsOverlay{}, &path, &error));
-  EXPECT_TRUE(path.empty());
-  EXPECT_EQ(getenv("GOSSAMIRE_REGISTRY"), store_);
-}
-
-TEST_F(OverlayFiles, AnUnwritableTemporaryFolderIsAnError) {
-  setenv("TMPDIR", (folder_ + "/missing").c_str(), 1);
-  SettingsOverlay overlay;
-  overlay.Count = 5;
-  std::string path, error;
-  EXPECT_FALSE(ApplySettingsOverlay(overlay, &path, &error));
-  EXPECT_FALSE(error.empty());
+  int fd = 7;
+  std::string error;
+  ASSERT_TRUE(ApplySettingsOverlay(SettingsOverlay{}, &fd, &error));
+  EXPECT_EQ(fd, -1);
   EXPECT_EQ(getenv("GOSSAMIRE_REGISTRY"), store_);
 }
 
