@@ -10,7 +10,7 @@ bool ReadWallpaperPath(char* buffer) {
     // At most 259 bytes, and always a terminating zero after them: the store
     // need not keep one with the value.
     uint32_t length = 0;
-    const bool found = PlatformRegistryQueryValue(key, "Wallpaper", buffer, 259, &length);
+    const bool found = PlatformRegistryQueryString(key, "Wallpaper", buffer, 259, &length);
     PlatformRegistryClose(key);
     if (found) {
       buffer[length < 259 ? length : 259] = '\0';

@@ -49,10 +49,9 @@ void SetupBackdrop() {
     if (!ReadWallpaperPath(path)) std::memcpy(path, Settings.BGPath, sizeof path);
     LoadBackdropPicture(path, BackdropTexture);
   }
-  // Every source failed: a picture shipped with the program rather than a
-  // blank page, where the platform ships any.
-  const char* shipped = PlatformShippedPictureFolder();
-  if (BackdropTexture == 0 && shipped) LoadBackdropPicture(shipped, BackdropTexture);
+  // When every source failed the backdrop stays without a picture; frames
+  // still draw. (Linux's default picture folder ends with the shipped
+  // pictures, so a fresh set-up reaches them through the folder source.)
 }
 
 // After a screen grab the saver window stays away for the first two frames,

@@ -80,12 +80,17 @@ PlatformRegistryKey* PlatformRegistryOpenForRead(const char* subKey);
 // Opens a sub-key of HKEY_CURRENT_USER for writing, creating it if missing;
 // null on failure.
 PlatformRegistryKey* PlatformRegistryCreateForWrite(const char* subKey);
-// Copies the data of a value into data[limit] and its length into *length.
-// False when the value is missing or its data are longer than limit. A
-// string's data are its characters: a terminating zero the system stored
-// after them is not counted.
+// Copies the data of a value, as the system keeps them, into data[limit] and
+// their length into *length. False when the value is missing or its data are
+// longer than limit. A string's data end with the terminating zero the system
+// stores after its characters, so a 4-character string is 5 bytes and never
+// reads as a 4-byte number.
 bool PlatformRegistryQueryValue(PlatformRegistryKey* key, const char* name, void* data,
                                 uint32_t limit, uint32_t* length);
+// The same for a value read as text: a string's data are its characters, and
+// the terminating zero stored after them is not counted (nor is it for limit).
+bool PlatformRegistryQueryString(PlatformRegistryKey* key, const char* name, char* text,
+                                 uint32_t limit, uint32_t* length);
 // Sets a 4-byte REG_DWORD value.
 bool PlatformRegistrySetDword(PlatformRegistryKey* key, const char* name, uint32_t value);
 // Sets a REG_SZ value whose data are the characters without the terminating zero.

@@ -66,14 +66,17 @@ AlphaTestState BeginButterflyPass() {
   glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
   host.Function = function;
   glGetFloatv(GL_ALPHA_TEST_REF, &host.Reference);
+  // A host that tests alpha itself has chosen how: draw under its test.
+  if (host.Enabled) return host;
   glAlphaFunc(GL_GREATER, 0.0f);
   glEnable(GL_ALPHA_TEST);
   return host;
 }
 
 void EndButterflyPass(const AlphaTestState& host) {
+  if (host.Enabled) return;
   glAlphaFunc(static_cast<GLenum>(host.Function), host.Reference);
-  if (!host.Enabled) glDisable(GL_ALPHA_TEST);
+  glDisable(GL_ALPHA_TEST);
 }
 
 void DrawMeshGroup(const Butterfly& butterfly, int32_t group, bool shadowPass) {

@@ -29,7 +29,9 @@ struct AlphaTestState {
 // Around the normal pass: the wings take their outline from the textures'
 // alpha, so fully transparent texels (a colour key, black in brightness mode
 // or in an alpha map) are not drawn; every other texel is, however faint
-// (alpha test, no blending). End puts back the host's alpha test.
+// (alpha test, no blending). End puts back the host's alpha test. A host
+// whose own alpha test is on keeps its function and reference: nothing is
+// changed then.
 AlphaTestState BeginButterflyPass();
 void EndButterflyPass(const AlphaTestState& host);
 

@@ -47,7 +47,7 @@ int32_t ReadDwordValue(const char* name, int32_t fallback) {
 void ReadStringValue(const char* name, const char* fallback, char* destination) {
   char text[StringLimit + 1];
   uint32_t length = 0;
-  if (SettingsKey && PlatformRegistryQueryValue(SettingsKey, name, text, StringLimit, &length)) {
+  if (SettingsKey && PlatformRegistryQueryString(SettingsKey, name, text, StringLimit, &length)) {
     text[length] = '\0';  // the text ends at its first zero or after the last byte
   } else {
     std::snprintf(text, sizeof text, "%s", fallback);

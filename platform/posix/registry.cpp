@@ -129,6 +129,19 @@ bool ReplaceStore(std::string path, const std::string& text) {
 
 std::string FullKey(const char* subKey) { return std::string("HKEY_CURRENT_USER\\") + subKey; }
 
+bool IsTextType(uint32_t type) { return type == RegistryTypeString || type == 2 || type == 7; }
+
+bool FindReadableValue(PlatformRegistryKey* key, const char* name, RegistryValue* value) {
+  return key && !key->Writable && key->File.FindValue(key->Key, name, value);
+}
+
+bool CopyOut(const std::string& bytes, void* data, uint32_t limit, uint32_t* length) {
+  if (bytes.size() > limit) return false;
+  std::memcpy(data, bytes.data(), bytes.size());
+  *length = static_cast<uint32_t>(bytes.size());
+  return true;
+}
+
 // Merges the values set through the key into the store as it is now.
 void SaveKey(const PlatformRegistryKey& key) {
   const std::string path = StorePath();
@@ -170,11 +183,21 @@ PlatformRegistryKey* PlatformRegistryCreateForWrite(const char* subKey) {
 bool PlatformRegistryQueryValue(PlatformRegistryKey* key, const char* name, void* data,
                                 uint32_t limit, uint32_t* length) {
   RegistryValue value;
-  if (!key || key->Writable || !key->File.FindValue(key->Key, name, &value)) return false;
-  if (value.Data.size() > limit) return false;
-  std::memcpy(data, value.Data.data(), value.Data.size());
-  *length = static_cast<uint32_t>(value.Data.size());
-  return true;
+  if (!FindReadableValue(key, name, &value)) return false;
+  // The store writes a string without its zero; the registry keeps one.
+  if (value.Type == RegistryTypeString) value.Data.push_back('\0');
+  return CopyOut(value.Data, data, limit, length);
+}
+
+bool PlatformRegistryQueryString(PlatformRegistryKey* key, const char* name, char* text,
+                                 uint32_t limit, uint32_t* length) {
+  RegistryValue value;
+  if (!FindReadableValue(key, name, &value)) return false;
+  // Text given as bytes (hex(2), hex(7)) usually carries its zero along.
+  if (IsTextType(value.Type) && !value.Data.empty() && value.Data.back() == '\0') {
+    value.Data.pop_back();
+  }
+  return CopyOut(value.Data, text, limit, length);
 }
 
 bool PlatformRegistrySetDword(PlatformRegistryKey* key, const char* name, uint32_t number) {

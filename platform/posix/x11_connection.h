@@ -20,11 +20,15 @@ class X11Connection {
   void Catch();
   // Waits for the server to handle every request sent so far and puts the
   // previous handler back; false when any of them failed since Catch.
+  // Connections may catch at the same time; each sees only its own errors.
   bool Sync();
+  // For the error handler: a request of this connection failed.
+  void NoteError() { failed_ = true; }
 
  private:
   ::Display* display_ = nullptr;
   bool catching_ = false;
+  bool failed_ = false;
 };
 
 #endif

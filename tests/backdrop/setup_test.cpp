@@ -16,6 +16,7 @@
 #include "module/frame.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
+#include "platform/random.h"
 #include "settings/settings.h"
 #include "tests/backdrop/backdrop_support.h"
 #include "tests/support/gl_trace.h"
@@ -97,21 +98,6 @@ class SetupTest : public ::testing::Test {
     }
     return "other " + Describe(middle);
   }
-  // "shipped" when the backdrop holds a picture that is none of the test's
-  // solid ones (a shipped picture, with light and shade), else its colour.
-  static std::string BackdropSource() {
-    const std::string colour = BackdropColour();
-    if (colour.rfind("other", 0) != 0) return colour;
-    int width = 0, height = 0;
-    const std::vector<uint8_t> texels = ReadBoundTexture(&width, &height);
-    int low = 255, high = 0;
-    for (size_t i = 0; i < texels.size(); i += 4) {
-      low = std::min<int>(low, texels[i + 1]);
-      high = std::max<int>(high, texels[i + 1]);
-    }
-    return high - low > 40 ? "shipped" : colour;
-  }
-
   static TempFolder* home_;
   static HeadlessGl gl_;
 };
@@ -136,31 +122,34 @@ TEST_F(SetupTest, EachSourceFallsBackToTheNext) {
       // No display: no grab, the window comes back and the wallpaper is tried.
       {"grab fails, wallpaper shows", 0, true, pictures.Folder(), 1, "red"},
       {"grab and wallpaper fail, folder shows", 0, false, pictures.Folder(), 2, "green"},
-      // Every source failed: a shipped picture, never a blank page.
-      {"grab, wallpaper and folder fail", 0, false, empty.Folder(), 2, "shipped"},
+      // Every source failed: no picture; frames still draw.
+      {"grab, wallpaper and folder fail", 0, false, empty.Folder(), 2, "none"},
       {"wallpaper shows", 1, true, pictures.Folder(), 1, "red"},
       {"no wallpaper, folder shows", 1, false, pictures.Folder(), 2, "green"},
       {"folder shows", 2, true, pictures.Folder(), 2, "green"},
       {"empty folder, wallpaper shows", 2, true, empty.Folder(), 2, "red"},
       {"missing folder, wallpaper shows", 2, true, empty.Folder() + "gone/", 2, "red"},
-      {"empty folder and no wallpaper", 2, false, empty.Folder(), 2, "shipped"},
+      {"empty folder and no wallpaper", 2, false, empty.Folder(), 2, "none"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
     SetWallpaper(row.HasWallpaper ? wallpaper.c_str() : nullptr);
     RunStageOne(row.Type, row.Folder);
     EXPECT_EQ(Settings.BGType, row.TypeAfter);
-    EXPECT_EQ(BackdropSource(), row.Colour);
+    EXPECT_EQ(BackdropColour(), row.Colour);
   }
 }
 
 // The wallpaper source stops at the wallpaper: a wallpaper file that is there
 // but does not decode never falls through to the picture folder, although it
-// holds one. What shows is the last resort of every failed chain, one of the
-// shipped pictures.
-TEST_F(SetupTest, AWallpaperThatDoesNotDecodeGivesNoPicture) {
+// holds one. The backdrop stays without a picture, and no random number is
+// drawn for it, so the species and textures drawn later are those of a run
+// whose wallpaper had decoded.
+TEST_F(SetupTest, AWallpaperThatDoesNotDecodeGivesNoPictureAndDrawsNoNumber) {
   TempFolder wallpaperFolder, pictures;
   PictureFolder(pictures, &Green);
+  RandomSeed(1234);
+  const int firstDraw = RandomNext();
   for (const char* name : {"broken.jpg", "broken.bmp", "empty.gif"}) {
     SCOPED_TRACE(name);
     const std::string wallpaper = wallpaperFolder.File(name);
@@ -169,9 +158,11 @@ TEST_F(SetupTest, AWallpaperThatDoesNotDecodeGivesNoPicture) {
     char read[260] = "";
     ASSERT_TRUE(ReadWallpaperPath(read));
     EXPECT_EQ(std::string(read), wallpaper);
+    RandomSeed(1234);
     RunStageOne(1, pictures.Folder());
     EXPECT_EQ(Settings.BGType, 1);
-    EXPECT_EQ(BackdropSource(), "shipped");
+    EXPECT_EQ(BackdropColour(), "none");
+    EXPECT_EQ(RandomNext(), firstDraw);
   }
 }
 

@@ -182,6 +182,23 @@ TEST_F(DrawTraceTest, GroupOutsideTheArraysDrawsNothing) {
   EXPECT_TRUE(GlTraceCalls().empty());
 }
 
+// The normal pass sets its own alpha test only where the host has none on.
+TEST_F(DrawTraceTest, NormalPassLeavesTheHostsOwnAlphaTestAlone) {
+  glAlphaFunc(GL_GREATER, 0.5f);
+  glEnable(GL_ALPHA_TEST);
+  GlTraceClear();
+  EndButterflyPass(BeginButterflyPass());
+  EXPECT_EQ(GlTraceFiltered({"glAlphaFunc", "glEnable", "glDisable"}), Calls{});
+
+  glDisable(GL_ALPHA_TEST);
+  GlTraceClear();
+  EndButterflyPass(BeginButterflyPass());
+  EXPECT_EQ(GlTraceFiltered({"glAlphaFunc", "glEnable", "glDisable"}),
+            (Calls{"glAlphaFunc(GL_GREATER, 0)", "glEnable(GL_ALPHA_TEST)",
+                   "glAlphaFunc(GL_GREATER, 0.5)", "glDisable(GL_ALPHA_TEST)"}));
+  glAlphaFunc(GL_ALWAYS, 0.0f);
+}
+
 TEST_F(DrawTraceTest, ShadowPassSetsAndRestoresStateInOrder) {
   glShadeModel(GL_SMOOTH);
   glEnable(GL_LIGHTING);

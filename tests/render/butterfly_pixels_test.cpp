@@ -156,7 +156,8 @@ TEST_F(ButterflyPixelsTest, DarkMarkingsOfABrightnessWingShow) {
   EXPECT_GT(CountChanged(backdrop, frame), 2500);
 }
 
-// The host's own alpha test, enabled or not, comes back after the pass.
+// The pass discards only alpha 0 where the host tests no alpha, and puts its
+// function back; a host whose own alpha test is on draws under it.
 TEST_F(ButterflyPixelsTest, ThePassPutsBackTheHostsAlphaTest) {
   struct Row {
     bool enabled;
@@ -173,8 +174,8 @@ TEST_F(ButterflyPixelsTest, ThePassPutsBackTheHostsAlphaTest) {
     GLfloat reference = -1.0f;
     glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
     glGetFloatv(GL_ALPHA_TEST_REF, &reference);
-    EXPECT_EQ(function, GL_GREATER);
-    EXPECT_EQ(reference, 0.0f);
+    EXPECT_EQ(function, row.enabled ? static_cast<GLint>(row.function) : GL_GREATER);
+    EXPECT_EQ(reference, row.enabled ? row.reference : 0.0f);
     EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
     EndButterflyPass(host);
     glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);

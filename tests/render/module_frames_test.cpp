@@ -7,6 +7,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -96,6 +98,59 @@ TEST(ModuleFrames, ButterfliesShowAndCastShadowsOnlyWhenAskedTo) {
   EXPECT_GT(without.Changed, 500);
   EXPECT_GT(with.Shadow, 100);
   EXPECT_GT(with.Shadow, 5 * without.Shadow);
+}
+
+// A machine with no pictures of its own, no wallpaper and no screen to grab,
+// and no settings stored: every value takes its default, and the default
+// picture folder (the last place it looks: the shipped pictures) gives the
+// backdrop. The first frame is taken before any butterfly has flown in, so it
+// is the backdrop alone: one of the shipped pictures, scaled.
+TEST(ModuleFrames, DefaultSettingsWithoutPicturesShowAShippedBackdrop) {
+  TempFolder home;
+  home.AddFolder("data");
+  const std::string out = (home.Path() / "first.png").string();
+  const ProcessResult run = RunProcess(
+      GOSSAMIRE_HOST_PATH, {"--offscreen", "--size", "64x64", "--frames", "1", "--out", out},
+      {{"GOSSAMIRE_REGISTRY", (home.Path() / "none.reg").string()},
+       {"HOME", home.Path().string()},
+       {"XDG_CONFIG_HOME", (home.Path() / ".config").string()},
+       {"XDG_DATA_HOME", (home.Path() / "data").string()},
+       {"XDG_DATA_DIRS", (home.Path() / "data").string()},
+       {"DISPLAY", ""},
+       {"WAYLAND_DISPLAY", ""},
+       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"}});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  int w = 0, h = 0, channels = 0;
+  uint8_t* frame = stbi_load(out.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(frame, nullptr);
+  const std::vector<uint8_t> shot(frame, frame + w * h * 3);
+  stbi_image_free(frame);
+
+  // The shipped picture nearest to the frame in mean colour, and how near.
+  double nearest = 1e9;
+  for (const char* name : {"garden.jpg", "meadow.jpg", "sky.jpg", "dusk.jpg"}) {
+    int pw = 0, ph = 0, pc = 0;
+    uint8_t* picture = stbi_load((std::string(GOSSAMIRE_BACKDROPS_DIR) + "/" + name).c_str(),
+                                 &pw, &ph, &pc, 3);
+    ASSERT_NE(picture, nullptr) << name;
+    double distance = 0;
+    for (int c = 0; c < 3; ++c) {
+      double a = 0, b = 0;
+      for (int i = 0; i < w * h; ++i) a += shot[3 * i + c];
+      for (int i = 0; i < pw * ph; ++i) b += picture[3 * i + c];
+      distance += std::abs(a / (w * h) - b / (pw * ph));
+    }
+    stbi_image_free(picture);
+    nearest = std::min(nearest, distance);
+  }
+  EXPECT_LT(nearest, 6.0) << "the first frame is none of the shipped pictures";
+  // A picture with light and shade, not one flat colour.
+  int low = 255, high = 0;
+  for (size_t i = 1; i < shot.size(); i += 3) {
+    low = std::min<int>(low, shot[i]);
+    high = std::max<int>(high, shot[i]);
+  }
+  EXPECT_GT(high - low, 20);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ bool Query(const char* subKey, const char* name, std::string* data, uint32_t lim
   if (!key) return false;
   std::string buffer(limit, '\0');
   uint32_t length = 0;
-  const bool found = PlatformRegistryQueryValue(key, name, &buffer[0], limit, &length);
+  const bool found = PlatformRegistryQueryString(key, name, &buffer[0], limit, &length);
   PlatformRegistryClose(key);
   if (found) *data = buffer.substr(0, length);
   return found;
@@ -216,6 +216,13 @@ TEST_F(RegistryStoreTest, WritingThenReadingThroughThePlatform) {
   EXPECT_FALSE(Query(Key, "B", &value, 7));  // longer than the limit
   EXPECT_TRUE(Query(Key, "B", &value, 8));
   EXPECT_FALSE(Query(Key, "C", &value));
+  // As data, a string keeps the zero the registry stores after it.
+  key = PlatformRegistryOpenForRead(Key);
+  char raw[16];
+  EXPECT_FALSE(PlatformRegistryQueryValue(key, "B", raw, 8, &length));
+  ASSERT_TRUE(PlatformRegistryQueryValue(key, "B", raw, 9, &length));
+  EXPECT_EQ(std::string(raw, length), std::string("replaced\0", 9));
+  PlatformRegistryClose(key);
   EXPECT_EQ(PlatformRegistryOpenForRead("Software\\Marrowfen"), nullptr);
 
   key = PlatformRegistryOpenForRead(Key);

@@ -105,6 +105,9 @@ TEST_F(SettingsTest, LoadsStoredValuesDefaultsAndFallbacks) {
       {"numbers that are not 4 bytes are unreadable",
        "\"MaxBFly\"=hex:2a,00\n\"BFlySize\"=\"50\"\n\"FlySpeed\"=hex:01,02,03,04,05\n", true, 70,
        10, 0, true, 75, 0.75f, "$DATA", "GOT-F.bfly", 0, "$PICS"},
+      // Stored as text, "1000" keeps its terminating zero: 5 bytes, not a number.
+      {"a 4-character string is not a number", "\"MixBFly\"=\"1000\"\n\"MaxBFly\"=\"1000\"\n", true,
+       70, 10, 0, true, 75, 0.75f, "$DATA", "GOT-F.bfly", 0, "$PICS"},
       {"a full BFly Path that cannot take its separator", fullBFlyPath.c_str(), true, 70, 10, 0,
        true, 75, 0.75f, "$DATA", "GOT-F.bfly", 0, "$PICS"},
   };

@@ -58,12 +58,12 @@ void SetRawDword(const char* name, uint32_t value) {
   PlatformRegistryClose(key);
 }
 
-// The stored bytes of a value; false when it is missing.
+// The stored bytes of a value (a string's characters); false when it is missing.
 bool RawValue(const char* name, std::string* data) {
   PlatformRegistryKey* key = PlatformRegistryOpenForRead(KeyPath);
   static char buffer[4096];
   uint32_t length = 0;
-  const bool found = key && PlatformRegistryQueryValue(key, name, buffer, sizeof buffer, &length);
+  const bool found = key && PlatformRegistryQueryString(key, name, buffer, sizeof buffer, &length);
   PlatformRegistryClose(key);
   if (found) data->assign(buffer, length);
   return found;
@@ -151,6 +151,15 @@ void CheckRoundTrip() {
                userPath ? std::string("D:\\Species") + PlatformPathSeparator()
                         : std::string(PlatformDefaultDataFolder()));
   }
+
+  // A number stored as the text "1000" is 5 bytes with its zero: unreadable
+  // as a 4-byte number, so the defaults hold.
+  RemoveKey();
+  SetRawString("MixBFly", "1000");
+  SetRawString("MaxBFly", "1000");
+  LoadSettings();
+  ExpectNumber("MixBFly stored as the text \"1000\"", Settings.MixBFly, 0);
+  ExpectNumber("MaxBFly stored as the text \"1000\"", Settings.MaxBFly, 10);
 
   // Any non-zero "WantShadow" reads as true and is saved back as 1.
   RemoveKey();
