@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/posix/bitmap.h"
 #include "platform/posix/screen_sources.h"
+#include "platform/posix/shm_frame.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
 struct WaylandScreen {
@@ -26,7 +27,6 @@ struct WaylandScreen {
 namespace {
 
 constexpr int MaxOutputs = 16;
-constexpr int32_t MaxSide = 16384;
 constexpr int CopyTimeoutMs = 3000;
 
 struct Output {
@@ -150,10 +150,10 @@ bool IsRgbxMemory(uint32_t format) {
   return format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888;
 }
 
-bool UsableBuffer(const Copy& c) {
+// The pool's size in bytes when the offered buffer is one to copy into.
+bool UsableBuffer(const Copy& c, size_t* bytes) {
   if (!c.HaveBuffer || !(IsBgrxMemory(c.Format) || IsRgbxMemory(c.Format))) return false;
-  if (c.Width < 1 || c.Height < 1 || c.Width > MaxSide || c.Height > MaxSide) return false;
-  return c.Stride / 4 >= c.Width;
+  return ShmFrameBytes(c.Width, c.Height, c.Stride, bytes);
 }
 
 // Copies the mapped frame into packed top-down blue, green, red, x rows.
@@ -182,8 +182,9 @@ uint8_t* CopyOutput(Session* s, wl_output* output, Copy* c) {
   zwlr_screencopy_frame_v1* frame = zwlr_screencopy_manager_v1_capture_output(s->Copier, 0, output);
   zwlr_screencopy_frame_v1_add_listener(frame, &FrameListener, c);
   uint8_t* pixels = nullptr;
-  if (DispatchUntil(s->Display, [c] { return c->HaveBuffer || c->Failed; }) && UsableBuffer(*c)) {
-    const size_t size = static_cast<size_t>(c->Stride) * c->Height;
+  size_t size = 0;
+  if (DispatchUntil(s->Display, [c] { return c->HaveBuffer || c->Failed; }) &&
+      UsableBuffer(*c, &size)) {
     const int fd = memfd_create("gossamire-grab", MFD_CLOEXEC);
     void* mapped = MAP_FAILED;
     if (fd >= 0 && ftruncate(fd, static_cast<off_t>(size)) == 0) {
