@@ -1,13 +1,16 @@
 // A stand-in for the desktop portal on a test's own session bus: it answers
 // every Screenshot request with a fresh copy of the picture it was given.
-//   fake_portal [--as-is] [--silent] [--forge FORGED.png] PICTURE FOLDER
+//   fake_portal [--as-is|--one-file] [--silent] [--forge FORGED.png] PICTURE FOLDER
 // The copies go into FOLDER as shot-N.png; each request is logged on standard
 // output as "fake portal: Screenshot interactive=0|1 -> URI".
 //   --as-is   answer with PICTURE itself (a link, a pipe...), not a copy
 //   --silent  return the request's handle but never answer on it
+//   --one-file  answer every request with FOLDER/out.png, written anew for
+//             each, as a portal that always saves to the same place; the
+//             answer comes 300 ms after the request, 500 ms after the last
 //   --forge   before the answer, another client of the bus sends a Response
 //             of its own on the request's path, naming FOLDER/forged-N.png (a
-//             copy of FORGED.png), logged as "fake portal: forged -> PATH"
+//             copy of FORGED.png), logged as "fake portal: forged -> URI"
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -25,7 +28,7 @@ const char Introspection[] =
     "</interface></node>";
 
 std::string Picture, Folder, Forged;
-bool AsIs = false, Silent = false;
+bool AsIs = false, Silent = false, OneFile = false;
 int Shots = 0;
 GDBusConnection* Forger = nullptr;
 
@@ -37,9 +40,9 @@ std::string HandleFor(const gchar* sender, const gchar* token) {
   return std::string("/org/freedesktop/portal/desktop/request/") + name + "/" + token;
 }
 
-// A copy of from at FOLDER/NAME-N.png; its uri.
-std::string CopyOf(const std::string& from, const char* name, int n) {
-  const std::string path = Folder + "/" + name + "-" + std::to_string(n) + ".png";
+// A copy of from at FOLDER/NAME; its uri.
+std::string CopyOf(const std::string& from, const std::string& name) {
+  const std::string path = Folder + "/" + name;
   GFile* source = g_file_new_for_path(from.c_str());
   GFile* target = g_file_new_for_path(path.c_str());
   g_file_copy(source, target, G_FILE_COPY_OVERWRITE, nullptr, nullptr, nullptr, nullptr);
@@ -69,6 +72,18 @@ void SendResponse(GDBusConnection* bus, const gchar* to, const std::string& hand
   g_dbus_connection_flush_sync(bus, nullptr, nullptr);
 }
 
+struct Later {
+  GDBusConnection* Bus;
+  std::string To, Handle, Uri;
+};
+
+gboolean SendLater(gpointer data) {
+  auto* later = static_cast<Later*>(data);
+  SendResponse(later->Bus, later->To.c_str(), later->Handle, later->Uri);
+  delete later;
+  return G_SOURCE_REMOVE;
+}
+
 void OnCall(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar*, const gchar*,
             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
   const gchar* parent = nullptr;
@@ -81,15 +96,32 @@ void OnCall(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar
   const std::string handle = HandleFor(sender, token);
   ++Shots;
   if (Forger) {
-    const std::string forged = CopyOf(Forged, "forged", Shots);
+    const std::string forged = CopyOf(Forged, "forged-" + std::to_string(Shots) + ".png");
     printf("fake portal: forged -> %s\n", forged.c_str());
     SendResponse(Forger, sender, handle, forged);
   }
-  const std::string uri = AsIs ? UriOf(Picture) : CopyOf(Picture, "shot", Shots);
+  std::string uri;
+  if (AsIs) {
+    uri = UriOf(Picture);
+  } else if (OneFile) {
+    uri = CopyOf(Picture, "out.png");
+  } else {
+    uri = CopyOf(Picture, "shot-" + std::to_string(Shots) + ".png");
+  }
   printf("fake portal: Screenshot interactive=%d -> %s\n", interactive ? 1 : 0, uri.c_str());
   fflush(stdout);
   g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", handle.c_str()));
-  if (!Silent) SendResponse(bus, sender, handle, uri);
+  if (OneFile) {
+    // Answers at least 300 ms after the request and 500 ms after the last
+    // answer: one client has read the file before the next one hears of it.
+    const gint64 now = g_get_monotonic_time() / 1000;
+    static gint64 nextAnswer = 0;
+    const gint64 delay = nextAnswer - now > 300 ? nextAnswer - now : 300;
+    nextAnswer = now + delay + 500;
+    g_timeout_add(static_cast<guint>(delay), SendLater, new Later{bus, sender, handle, uri});
+  } else if (!Silent) {
+    SendResponse(bus, sender, handle, uri);
+  }
   g_variant_unref(options);
 }
 
@@ -118,6 +150,8 @@ int main(int argc, char** argv) {
   for (; next < argc && argv[next][0] == '-'; ++next) {
     if (strcmp(argv[next], "--as-is") == 0) {
       AsIs = true;
+    } else if (strcmp(argv[next], "--one-file") == 0) {
+      OneFile = true;
     } else if (strcmp(argv[next], "--silent") == 0) {
       Silent = true;
     } else if (strcmp(argv[next], "--forge") == 0 && next + 1 < argc) {
@@ -127,7 +161,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - next != 2) {
-    fprintf(stderr, "usage: fake_portal [--as-is] [--silent] [--forge FORGED.png] PICTURE FOLDER\n");
+    fprintf(stderr, "usage: fake_portal [--as-is|--one-file] [--silent] [--forge FORGED.png] PICTURE FOLDER\n");
     return 2;
   }
   Picture = argv[next];

@@ -34,14 +34,6 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Waits up to timeoutSeconds for the file to go.
-bool WaitUntilGone(const std::string& path, double timeoutSeconds) {
-  for (double waited = 0.0; waited < timeoutSeconds && Exists(path); waited += 0.1) {
-    usleep(100 * 1000);
-  }
-  return !Exists(path);
-}
-
 // The saver's environment: the compositor, the bus, the settings, and no
 // screen copy.
 EnvList SaverEnv(const HeadlessSway& sway, const SessionBus& bus) {
@@ -129,6 +121,35 @@ TEST_F(FakePortalGrab, AnAnswerFromAnotherClientIsNotTakenWhenThePortalIsSilent)
   EXPECT_TRUE(Exists(Folder + "/forged-1.png")) << "the forged picture was taken";
 }
 
+// A portal that saves every picture to the same file and answers a moment
+// later: the savers of two outputs, asking at once, would each find the
+// file the other removed. One asks at a time, and both show the desktop.
+TEST(FakePortalGrabTwoOutputs, EveryOutputGetsThePicture) {
+  HeadlessSway sway(2);
+  ASSERT_TRUE(sway.Running()) << "no headless sway: " << sway.Failure();
+  const std::string pattern = sway.Folder() + "/pattern.png";
+  WritePattern(pattern);
+  ChildProcess swaybg("swaybg", {"-i", pattern, "-m", "stretch"}, sway.ClientEnv());
+  ASSERT_TRUE(WaitForPattern(sway, {"HEADLESS-1", "HEADLESS-2"}));
+  SessionBus bus(sway.Folder(), "bus");
+  ASSERT_TRUE(bus.Running()) << bus.Log();
+  const std::string log = sway.Folder() + "/portal.log";
+  ChildProcess portal(FakePortal, {"--one-file", pattern, sway.Folder()},
+                      {{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}}, log);
+  ASSERT_TRUE(WaitForText(log, "fake portal: ready", 10.0)) << ReadText(log);
+  const std::string out = sway.Folder() + "/saver.out";
+  ChildProcess saver(Host, {"--wayland"}, SaverEnv(sway, bus), out);
+  for (const char* name : {"HEADLESS-1", "HEADLESS-2"}) {
+    SCOPED_TRACE(name);
+    const Look look = WaitForButterflies(sway, name, sway.Folder() + "/look.png", 40.0);
+    EXPECT_TRUE(ShowsButterfliesOverPattern(look)) << Describe(look) << "\n" << ReadText(log);
+  }
+  EXPECT_TRUE(WaitForText(log, "Screenshot interactive=0", 1.0, 2)) << ReadText(log);
+  EXPECT_FALSE(Exists(sway.Folder() + "/out.png")) << "the portal's picture was left behind";
+  kill(saver.Pid(), SIGTERM);
+  EXPECT_EQ(saver.Wait(15.0), 0) << ReadText(out);
+}
+
 struct Named {
   const char* Name;
   // Makes the file in the folder that the portal names; its path.
@@ -201,5 +222,57 @@ TEST_F(FakePortalGrab, OnlyARegularFileOfTheUserIsReadAndRemoved) {
     TearDown();
   }
 }
+
+// The real desktop portal (xdg-desktop-portal with its wlroots backend,
+// which takes the picture with grim) on a bus of the test's own, in a sway
+// with this many outputs: every output's saver shows the desktop, and the
+// portal's file is gone afterwards.
+void ExpectEveryOutputShowsTheDesktop(int outputs) {
+  for (const char* program : {"/usr/libexec/xdg-desktop-portal",
+                              "/usr/libexec/xdg-desktop-portal-wlr",
+                              "/usr/libexec/xdg-desktop-portal-gtk", "/usr/bin/pipewire",
+                              "/usr/bin/grim"}) {
+    if (access(program, X_OK) != 0) GTEST_SKIP() << program << " is not installed";
+  }
+  // The portal writes /tmp/out.png for whoever asks; one left behind (by a
+  // run that was killed) makes grim fail. These tests hold it alone.
+  const std::string shared = "/tmp/out.png";
+  unlink(shared.c_str());
+  ASSERT_FALSE(Exists(shared)) << shared << " is in the way";
+  HeadlessSway sway(outputs);
+  ASSERT_TRUE(sway.Running()) << "no headless sway: " << sway.Failure();
+  const std::string pattern = sway.Folder() + "/pattern.png";
+  WritePattern(pattern);
+  ChildProcess swaybg("swaybg", {"-i", pattern, "-m", "stretch"}, sway.ClientEnv());
+  std::vector<std::string> names;
+  for (int i = 1; i <= outputs; ++i) names.push_back("HEADLESS-" + std::to_string(i));
+  ASSERT_TRUE(WaitForPattern(sway, names));
+  // What the bus starts on demand (the portal, its backends, grim) sees the
+  // compositor; no accessibility bus, no gvfs.
+  const EnvList services = With(sway.ClientEnv(), {{"XDG_CURRENT_DESKTOP", "sway"},
+                                                   {"HOME", sway.Folder()},
+                                                   {"NO_AT_BRIDGE", "1"},
+                                                   {"GTK_A11Y", "none"},
+                                                   {"GIO_USE_VFS", "local"}});
+  ChildProcess pipewire("pipewire", {}, services, sway.Folder() + "/pipewire.log");
+  SessionBus bus(sway.Folder(), "bus", services);
+  ASSERT_TRUE(bus.Running()) << bus.Log();
+  const std::string out = sway.Folder() + "/saver.out";
+  ChildProcess saver(Host, {"--wayland"}, SaverEnv(sway, bus), out);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const Look look = WaitForButterflies(sway, name, sway.Folder() + "/look.png", 40.0);
+    EXPECT_TRUE(ShowsButterfliesOverPattern(look))
+        << Describe(look) << "\n" << ReadText(out) << bus.Log();
+  }
+  EXPECT_FALSE(Exists(shared)) << "the portal's picture was left behind";
+  kill(saver.Pid(), SIGTERM);
+  EXPECT_EQ(saver.Wait(15.0), 0) << ReadText(out);
+  EXPECT_EQ(SummaryLines(ReadText(out)), outputs) << ReadText(out);
+}
+
+TEST(RealPortalGrab, OneOutputShowsTheDesktop) { ExpectEveryOutputShowsTheDesktop(1); }
+
+TEST(RealPortalGrab, EachOfTwoOutputsShowsTheDesktop) { ExpectEveryOutputShowsTheDesktop(2); }
 
 }  // namespace
