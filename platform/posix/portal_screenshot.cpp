@@ -1,10 +1,19 @@
 // The desktop through the desktop portal's Screenshot, for compositors that
 // keep screen copy to themselves: a non-interactive request on the session
 // bus, whose answer names a picture file.
+//
+// Anyone on the session bus can send a signal that looks like the answer,
+// and the file named may be anything: only the portal's own answer on the
+// request's own path counts, and only a regular file of this user is read
+// and removed.
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <stb/stb_image.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,17 +27,29 @@ namespace {
 constexpr gint CallTimeoutMs = 5000;
 // The portal may ask the user first; the saver does not wait for long.
 constexpr gint64 AnswerTimeoutUs = 8 * G_USEC_PER_SEC;
+// Another saver process of this session may be asking the portal: its turn
+// lasts at most one call and one answer.
+constexpr gint64 LockTimeoutUs = 15 * G_USEC_PER_SEC;
 constexpr int MaxSide = 16384;
+constexpr off_t MaxPictureBytes = off_t{256} << 20;
+constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
 
 struct Answer {
+  std::string Portal;  // the portal's unique bus name
+  std::string Handle;  // the request's object path, as the portal returned it
   bool Came = false;
   guint32 Code = 2;  // 0 success, 1 cancelled by the user, 2 other failure
   std::string Uri;
 };
 
-void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                GVariant* parameters, gpointer data) {
+void OnResponse(GDBusConnection*, const gchar* sender, const gchar* path, const gchar*,
+                const gchar*, GVariant* parameters, gpointer data) {
   auto* answer = static_cast<Answer*>(data);
+  // The subscriptions name the sender and the path already; this holds
+  // also for a handle that differs from the one predicted.
+  if (answer->Came || !sender || !path || answer->Portal != sender || answer->Handle != path) {
+    return;
+  }
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
   GVariant* results = nullptr;
   g_variant_get(parameters, "(u@a{sv})", &answer->Code, &results);
@@ -38,54 +59,98 @@ void OnResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
   answer->Came = true;
 }
 
+// The unique bus name of the portal, started first if the bus starts it on
+// demand; "" when there is none.
+std::string PortalOwner(GDBusConnection* bus) {
+  GVariant* started = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "StartServiceByName", g_variant_new("(su)", PortalName, 0u), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, nullptr, nullptr);
+  if (started) g_variant_unref(started);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "GetNameOwner", g_variant_new("(s)", PortalName), G_VARIANT_TYPE("(s)"),
+      G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, nullptr, nullptr);
+  if (!reply) return "";
+  const gchar* owner = nullptr;
+  g_variant_get(reply, "(&s)", &owner);
+  std::string name = owner;
+  g_variant_unref(reply);
+  return name;
+}
+
+// A token no other client can foretell: the pid, a count and a random number.
+std::string NewToken() {
+  static unsigned count = 0;
+  char token[64];
+  snprintf(token, sizeof token, "gossamire_%d_%u_%08x", static_cast<int>(getpid()), ++count,
+           g_random_int());
+  return token;
+}
+
 // The object path on which the portal answers a request with this token:
 // the caller's unique bus name without the colon, dots made underscores.
-std::string RequestPath(GDBusConnection* bus, const char* token) {
+std::string RequestPath(GDBusConnection* bus, const std::string& token) {
   std::string sender = g_dbus_connection_get_unique_name(bus) + 1;
   for (char& c : sender) {
     if (c == '.') c = '_';
   }
-  return std::string("/org/freedesktop/portal/desktop/request/") + sender + "/" + token;
+  return "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
 }
 
-bool Ask(GDBusConnection* bus, const char* token) {
+guint Subscribe(GDBusConnection* bus, Answer* answer, const std::string& path) {
+  return g_dbus_connection_signal_subscribe(
+      bus, answer->Portal.c_str(), "org.freedesktop.portal.Request", "Response", path.c_str(),
+      nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnResponse, answer, nullptr);
+}
+
+// Asks the portal itself (by its unique name); the request's handle, or "".
+std::string Ask(GDBusConnection* bus, const std::string& portal, const std::string& token) {
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token));
+  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-      "org.freedesktop.portal.Screenshot", "Screenshot", g_variant_new("(sa{sv})", "", &options),
-      G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, nullptr, &error);
+      bus, portal.c_str(), "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
+      "Screenshot", g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"),
+      G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, nullptr, &error);
   if (!reply) {
     g_clear_error(&error);
-    return false;
+    return "";
   }
+  const gchar* handle = nullptr;
+  g_variant_get(reply, "(&o)", &handle);
+  std::string path = handle;
   g_variant_unref(reply);
-  return true;
+  return path;
 }
 
 // Asks for the screenshot and waits for the answer on a main context of its
 // own, so nothing else of the process's runs meanwhile.
 Answer Request(GDBusConnection* bus) {
   Answer answer;
-  char token[40];
-  snprintf(token, sizeof token, "gossamire_%d", static_cast<int>(getpid()));
+  answer.Portal = PortalOwner(bus);
+  if (answer.Portal.empty()) return answer;
+  const std::string token = NewToken();
   GMainContext* context = g_main_context_new();
   g_main_context_push_thread_default(context);
-  const std::string path = RequestPath(bus, token);
-  // Subscribed before asking: the answer may come at once.
-  const guint subscription = g_dbus_connection_signal_subscribe(
-      bus, nullptr, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
-      G_DBUS_SIGNAL_FLAGS_NONE, OnResponse, &answer, nullptr);
-  if (Ask(bus, token)) {
+  // Subscribed before asking: the answer may come at once. Older portals
+  // return another path than the one the token foretells; signals wait in
+  // the context until it is iterated, when the returned path is known.
+  const std::string predicted = RequestPath(bus, token);
+  const guint first = Subscribe(bus, &answer, predicted);
+  guint second = 0;
+  answer.Handle = Ask(bus, answer.Portal, token);
+  if (!answer.Handle.empty()) {
+    if (answer.Handle != predicted) second = Subscribe(bus, &answer, answer.Handle);
     const gint64 end = g_get_monotonic_time() + AnswerTimeoutUs;
     while (!answer.Came && g_get_monotonic_time() < end && !HostInterrupted()) {
       if (!g_main_context_iteration(context, FALSE)) g_usleep(10 * 1000);
     }
   }
-  g_dbus_connection_signal_unsubscribe(bus, subscription);
+  g_dbus_connection_signal_unsubscribe(bus, first);
+  if (second) g_dbus_connection_signal_unsubscribe(bus, second);
   while (g_main_context_iteration(context, FALSE)) {
   }
   g_main_context_pop_thread_default(context);
@@ -116,6 +181,78 @@ uint8_t* ReadPicture(const char* path, int32_t* width, int32_t* height) {
   return pixels;
 }
 
+// The file the portal made for this request, opened as it stands: a regular
+// file of this user, not through a link, without blocking on a pipe, and not
+// too large to be a picture. -1 otherwise.
+int OpenPortalFile(const char* path, struct stat* opened) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fstat(fd, opened) != 0 || !S_ISREG(opened->st_mode) || opened->st_uid != geteuid() ||
+      opened->st_size > MaxPictureBytes) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The picture in the opened file. It is read through the descriptor's own
+// path, so that whatever takes the file's name meanwhile is never read.
+uint8_t* ReadOpenedPicture(int fd, int32_t* width, int32_t* height) {
+  char path[40];
+  snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ReadPicture(path, width, height);
+}
+
+// Removes the file at path if it is still the one opened: the portal saved
+// it only because the saver asked. Anything else there stays.
+void RemovePortalFile(const char* path, const struct stat& opened) {
+  struct stat now;
+  if (lstat(path, &now) != 0 || !S_ISREG(now.st_mode) || now.st_uid != geteuid()) return;
+  if (now.st_dev != opened.st_dev || now.st_ino != opened.st_ino) return;
+  unlink(path);
+}
+
+// Takes the turn to ask the portal among this user's saver processes (one
+// per output): some portals answer every request with the same file, which
+// the first reader removes. The lock's descriptor, -1 when there is no
+// place for a lock (then each asks at once), or -2 when the turn never came.
+int TakeTurn() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) return -1;
+  const std::string path = std::string(runtime) + "/gossamire-portal.lock";
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  const gint64 end = g_get_monotonic_time() + LockTimeoutUs;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK || errno == EINTR;
+    if (!held || g_get_monotonic_time() >= end || HostInterrupted()) {
+      close(fd);
+      return held ? -2 : -1;
+    }
+    g_usleep(20 * 1000);
+  }
+  return fd;
+}
+
+// Asks, reads and removes the portal's file, all in this process's turn.
+uint8_t* Screenshot(GDBusConnection* bus, int32_t* width, int32_t* height) {
+  const Answer answer = Request(bus);
+  if (!answer.Came || answer.Code != 0) return nullptr;
+  gchar* path = g_filename_from_uri(answer.Uri.c_str(), nullptr, nullptr);
+  if (!path) return nullptr;
+  uint8_t* pixels = nullptr;
+  struct stat opened;
+  const int fd = OpenPortalFile(path, &opened);
+  if (fd >= 0) {
+    pixels = ReadOpenedPicture(fd, width, height);
+    // Broken or not, the picture was made for this request.
+    RemovePortalFile(path, opened);
+    close(fd);
+  }
+  g_free(path);
+  return pixels;
+}
+
 }  // namespace
 
 uint8_t* PortalScreenshot(int32_t* width, int32_t* height) {
@@ -125,14 +262,9 @@ uint8_t* PortalScreenshot(int32_t* width, int32_t* height) {
     g_clear_error(&error);
     return nullptr;
   }
-  const Answer answer = Request(bus);
+  const int turn = TakeTurn();
+  uint8_t* pixels = turn == -2 ? nullptr : Screenshot(bus, width, height);
+  if (turn >= 0) close(turn);
   g_object_unref(bus);
-  if (!answer.Came || answer.Code != 0) return nullptr;
-  gchar* path = g_filename_from_uri(answer.Uri.c_str(), nullptr, nullptr);
-  if (!path) return nullptr;
-  uint8_t* pixels = ReadPicture(path, width, height);
-  // The portal saved the picture only because the saver asked: it goes.
-  if (pixels) unlink(path);
-  g_free(path);
   return pixels;
 }

@@ -1,7 +1,8 @@
 // One Wayland output as the compositor shows it, copied through wlroots'
 // screen copy protocol into shared memory (as grim does), once, when the
 // screen is opened: the saver's own surface is not mapped yet then. A
-// compositor without that protocol is asked through the desktop portal.
+// compositor without that protocol is asked through the desktop portal,
+// whose picture shows every output: the saver keeps its output's part.
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,8 +15,11 @@
 #include "backdrop/pixels.h"
 #include "platform/platform.h"
 #include "platform/posix/bitmap.h"
+#include "platform/posix/output_layout.h"
 #include "platform/posix/screen_sources.h"
+#include "platform/posix/shm_frame.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 struct WaylandScreen {
   int32_t Width = 0;
@@ -26,12 +30,13 @@ struct WaylandScreen {
 namespace {
 
 constexpr int MaxOutputs = 16;
-constexpr int32_t MaxSide = 16384;
 constexpr int CopyTimeoutMs = 3000;
 
 struct Output {
   wl_output* Handle = nullptr;
+  zxdg_output_v1* Logical = nullptr;
   char Name[64] = {};
+  OutputPlace Place;  // in the layout, from xdg-output
 };
 
 struct Session {
@@ -39,6 +44,7 @@ struct Session {
   wl_registry* Registry = nullptr;
   wl_shm* Shm = nullptr;
   zwlr_screencopy_manager_v1* Copier = nullptr;
+  zxdg_output_manager_v1* Layout = nullptr;
   Output Outputs[MaxOutputs];
   int OutputCount = 0;
 };
@@ -64,6 +70,22 @@ void OutputDescription(void*, wl_output*, const char*) {}
 const wl_output_listener OutputListener = {OutputGeometry, OutputMode,  OutputDone,
                                            OutputScale,    OutputName, OutputDescription};
 
+void LogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+  auto* place = &static_cast<Output*>(data)->Place;
+  place->X = x;
+  place->Y = y;
+}
+void LogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+  auto* place = &static_cast<Output*>(data)->Place;
+  place->Width = width;
+  place->Height = height;
+}
+void LogicalDone(void*, zxdg_output_v1*) {}
+void LogicalName(void*, zxdg_output_v1*, const char*) {}
+void LogicalDescription(void*, zxdg_output_v1*, const char*) {}
+const zxdg_output_v1_listener LogicalListener = {LogicalPosition, LogicalSize, LogicalDone,
+                                                 LogicalName, LogicalDescription};
+
 void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
             uint32_t version) {
   auto* s = static_cast<Session*>(data);
@@ -72,6 +94,9 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
   } else if (strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0) {
     s->Copier = static_cast<zwlr_screencopy_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+  } else if (strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+    s->Layout = static_cast<zxdg_output_manager_v1*>(wl_registry_bind(
+        registry, name, &zxdg_output_manager_v1_interface, version < 2 ? version : 2));
   } else if (strcmp(interface, wl_output_interface.name) == 0 && s->OutputCount < MaxOutputs) {
     Output* output = &s->Outputs[s->OutputCount++];
     // Version 4 brings the output's name.
@@ -124,21 +149,56 @@ bool DispatchUntil(wl_display* display, Done done) {
   return true;
 }
 
+// Asks where each output lies; the answers come with the next round trip.
+void AskLayout(Session* s) {
+  if (!s->Layout) return;
+  for (int i = 0; i < s->OutputCount; ++i) {
+    Output* output = &s->Outputs[i];
+    output->Logical = zxdg_output_manager_v1_get_xdg_output(s->Layout, output->Handle);
+    zxdg_output_v1_add_listener(output->Logical, &LogicalListener, output);
+  }
+}
+
 void Close(Session* s) {
-  for (int i = 0; i < s->OutputCount; ++i) wl_output_destroy(s->Outputs[i].Handle);
+  for (int i = 0; i < s->OutputCount; ++i) {
+    if (s->Outputs[i].Logical) zxdg_output_v1_destroy(s->Outputs[i].Logical);
+    wl_output_destroy(s->Outputs[i].Handle);
+  }
+  if (s->Layout) zxdg_output_manager_v1_destroy(s->Layout);
   if (s->Copier) zwlr_screencopy_manager_v1_destroy(s->Copier);
   if (s->Shm) wl_shm_destroy(s->Shm);
   if (s->Registry) wl_registry_destroy(s->Registry);
   wl_display_disconnect(s->Display);
 }
 
-wl_output* FindOutput(const Session& s, const char* name) {
-  if (s.OutputCount == 0) return nullptr;
-  if (!name || !*name) return s.Outputs[0].Handle;
+// The named output's place in the session's list, or -1.
+int FindOutput(const Session& s, const char* name) {
+  if (s.OutputCount == 0) return -1;
+  if (!name || !*name) return 0;
   for (int i = 0; i < s.OutputCount; ++i) {
-    if (strcmp(s.Outputs[i].Name, name) == 0) return s.Outputs[i].Handle;
+    if (strcmp(s.Outputs[i].Name, name) == 0) return i;
   }
-  return nullptr;
+  return -1;
+}
+
+// The part of the portal's picture of the whole desktop that shows the
+// output at index, as a picture of its own; when the layout is unknown or
+// does not match the picture, the whole picture stays.
+void KeepOutputPart(const OutputPlace* places, int count, int index, uint8_t** pixels,
+                    int32_t* width, int32_t* height) {
+  OutputPlace part;
+  if (count < 2 || !OutputPart(places, count, index, *width, *height, &part)) return;
+  const size_t rowBytes = static_cast<size_t>(part.Width) * 4;
+  auto* kept = static_cast<uint8_t*>(std::malloc(rowBytes * static_cast<size_t>(part.Height)));
+  if (!kept) return;
+  for (int32_t y = 0; y < part.Height; ++y) {
+    const size_t from = (static_cast<size_t>(part.Y + y) * static_cast<size_t>(*width) + part.X) * 4;
+    memcpy(kept + rowBytes * static_cast<size_t>(y), *pixels + from, rowBytes);
+  }
+  std::free(*pixels);
+  *pixels = kept;
+  *width = part.Width;
+  *height = part.Height;
 }
 
 // The 32-bit layouts a compositor offers for shared memory: x/a, r, g, b
@@ -150,10 +210,10 @@ bool IsRgbxMemory(uint32_t format) {
   return format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888;
 }
 
-bool UsableBuffer(const Copy& c) {
+// The pool's size in bytes when the offered buffer is one to copy into.
+bool UsableBuffer(const Copy& c, size_t* bytes) {
   if (!c.HaveBuffer || !(IsBgrxMemory(c.Format) || IsRgbxMemory(c.Format))) return false;
-  if (c.Width < 1 || c.Height < 1 || c.Width > MaxSide || c.Height > MaxSide) return false;
-  return c.Stride / 4 >= c.Width;
+  return ShmFrameBytes(c.Width, c.Height, c.Stride, bytes);
 }
 
 // Copies the mapped frame into packed top-down blue, green, red, x rows.
@@ -182,8 +242,9 @@ uint8_t* CopyOutput(Session* s, wl_output* output, Copy* c) {
   zwlr_screencopy_frame_v1* frame = zwlr_screencopy_manager_v1_capture_output(s->Copier, 0, output);
   zwlr_screencopy_frame_v1_add_listener(frame, &FrameListener, c);
   uint8_t* pixels = nullptr;
-  if (DispatchUntil(s->Display, [c] { return c->HaveBuffer || c->Failed; }) && UsableBuffer(*c)) {
-    const size_t size = static_cast<size_t>(c->Stride) * c->Height;
+  size_t size = 0;
+  if (DispatchUntil(s->Display, [c] { return c->HaveBuffer || c->Failed; }) &&
+      UsableBuffer(*c, &size)) {
     const int fd = memfd_create("gossamire-grab", MFD_CLOEXEC);
     void* mapped = MAP_FAILED;
     if (fd >= 0 && ftruncate(fd, static_cast<off_t>(size)) == 0) {
@@ -216,18 +277,26 @@ WaylandScreen* WaylandOpenScreen(const char* output, int32_t* width, int32_t* he
   if (!s.Display) return nullptr;
   s.Registry = wl_display_get_registry(s.Display);
   wl_registry_add_listener(s.Registry, &RegistryListener, &s);
-  // The first round trip lists the globals, the second the outputs' names.
-  bool listed = wl_display_roundtrip(s.Display) >= 0 && wl_display_roundtrip(s.Display) >= 0;
-  wl_output* chosen = listed ? FindOutput(s, output) : nullptr;
+  // The first round trip lists the globals, the second the outputs' names
+  // and places.
+  bool listed = wl_display_roundtrip(s.Display) >= 0;
+  if (listed) AskLayout(&s);
+  listed = listed && wl_display_roundtrip(s.Display) >= 0;
+  const int chosen = listed ? FindOutput(s, output) : -1;
   uint8_t* pixels = nullptr;
   Copy copy;
-  if (chosen && s.Shm && s.Copier) pixels = CopyOutput(&s, chosen, &copy);
+  if (chosen >= 0 && s.Shm && s.Copier) pixels = CopyOutput(&s, s.Outputs[chosen].Handle, &copy);
   const bool copies = s.Copier != nullptr;
+  OutputPlace places[MaxOutputs];
+  for (int i = 0; i < s.OutputCount; ++i) places[i] = s.Outputs[i].Place;
+  const int count = s.OutputCount;
   Close(&s);
   int32_t pixelsWidth = static_cast<int32_t>(copy.Width);
   int32_t pixelsHeight = static_cast<int32_t>(copy.Height);
-  // The portal's picture shows every output, side by side as they stand.
-  if (!pixels && !copies) pixels = PortalScreenshot(&pixelsWidth, &pixelsHeight);
+  if (!pixels && !copies) {
+    pixels = PortalScreenshot(&pixelsWidth, &pixelsHeight);
+    if (pixels) KeepOutputPart(places, count, chosen, &pixels, &pixelsWidth, &pixelsHeight);
+  }
   if (!pixels) return nullptr;
   auto* screen = new (std::nothrow) WaylandScreen;
   if (!screen) {

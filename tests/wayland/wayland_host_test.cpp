@@ -2,8 +2,6 @@
 // the saver covers every output with butterflies over a grab of the desktop,
 // and input, the compositor or SIGTERM ends it, always through EndStuff.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,6 +17,7 @@
 
 #include "tests/wayland/child_process.h"
 #include "tests/wayland/headless_sway.h"
+#include "tests/wayland/screen_look.h"
 
 namespace {
 
@@ -26,140 +25,6 @@ const std::string Host = GOSSAMIRE_HOST_PATH;
 const std::string FakeModule = GOSSAMIRE_FAKE_MODULE_PATH;
 const std::string Pointer = GOSSAMIRE_WAYLAND_POINTER_PATH;
 const std::string FakePortal = GOSSAMIRE_FAKE_PORTAL_PATH;
-
-constexpr int OutputWidth = 1280;
-constexpr int OutputHeight = 720;
-
-struct Rgb {
-  int R, G, B;
-};
-
-// The desktop picture: a colour per quarter, so a grab shown mirrored,
-// upside down or with red and blue exchanged shows the wrong colour.
-const Rgb TopLeft{224, 32, 32}, TopRight{32, 192, 32}, BottomLeft{32, 64, 224},
-    BottomRight{224, 224, 32};
-
-Rgb Expected(int x, int y, int width, int height) {
-  if (y < height / 2) return x < width / 2 ? TopLeft : TopRight;
-  return x < width / 2 ? BottomLeft : BottomRight;
-}
-
-bool Near(const unsigned char* p, Rgb c) {
-  return std::abs(p[0] - c.R) <= 40 && std::abs(p[1] - c.G) <= 40 && std::abs(p[2] - c.B) <= 40;
-}
-
-void WritePattern(const std::string& path, int width = OutputWidth, int height = OutputHeight) {
-  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Rgb c = Expected(x, y, width, height);
-      unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
-      p[0] = static_cast<unsigned char>(c.R);
-      p[1] = static_cast<unsigned char>(c.G);
-      p[2] = static_cast<unsigned char>(c.B);
-    }
-  }
-  stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3);
-}
-
-// What a screenshot of one output shows, measured against the pattern: the
-// share of pixels in the pattern's colour at their place, and the pixels in
-// none of the four colours (butterflies and their shadows), leaving out a
-// band along the quarters' borders where filtering mixes two colours.
-struct Look {
-  bool Loaded = false;
-  double PatternShare = 0.0;
-  int Foreign = 0;
-  Rgb TopLeftPixel{0, 0, 0};
-};
-
-Look LookAt(const std::string& png, int width = OutputWidth, int height = OutputHeight) {
-  Look look;
-  int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
-  if (!data) return look;
-  look.Loaded = w == width && h == height;
-  long matching = 0, counted = 0;
-  for (int y = 0; look.Loaded && y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (std::abs(x - w / 2) < 4 || std::abs(y - h / 2) < 4) continue;
-      const unsigned char* p = data + (static_cast<size_t>(y) * w + x) * 3;
-      ++counted;
-      if (Near(p, Expected(x, y, w, h))) {
-        ++matching;
-      } else if (!Near(p, TopLeft) && !Near(p, TopRight) && !Near(p, BottomLeft) &&
-                 !Near(p, BottomRight)) {
-        ++look.Foreign;
-      }
-    }
-  }
-  if (counted) look.PatternShare = static_cast<double>(matching) / static_cast<double>(counted);
-  look.TopLeftPixel = {data[0], data[1], data[2]};
-  stbi_image_free(data);
-  return look;
-}
-
-// Butterflies over the pattern: nearly all of it in place, and some hundred
-// pixels of something else.
-bool ShowsButterfliesOverPattern(const Look& look) {
-  return look.Loaded && look.PatternShare > 0.85 && look.Foreign > 150;
-}
-
-// Screenshots one output until it shows butterflies over the pattern, for up
-// to timeoutSeconds; the last look.
-Look WaitForButterflies(const HeadlessSway& sway, const std::string& output,
-                        const std::string& png, double timeoutSeconds) {
-  Look look;
-  for (double waited = 0.0; waited < timeoutSeconds; waited += 0.5) {
-    RunToEnd("grim", {"-o", output, png}, sway.ClientEnv());
-    look = LookAt(png);
-    if (ShowsButterfliesOverPattern(look)) break;
-    usleep(500 * 1000);
-  }
-  return look;
-}
-
-// Waits until every output shows the desktop picture, so that the saver's
-// grab finds it there.
-bool WaitForPattern(const HeadlessSway& sway, const std::vector<std::string>& outputs) {
-  for (const std::string& output : outputs) {
-    const std::string png = sway.Folder() + "/desktop-" + output + ".png";
-    Look look;
-    for (int tries = 0; tries < 60 && look.PatternShare < 0.99; ++tries) {
-      if (tries) usleep(250 * 1000);
-      RunToEnd("grim", {"-o", output, png}, sway.ClientEnv());
-      look = LookAt(png);
-    }
-    if (look.PatternShare < 0.99) return false;
-  }
-  return true;
-}
-
-std::string WriteRegistry(const std::string& folder) {
-  const std::string pictures = folder + "/pictures/";
-  mkdir(pictures.c_str(), 0755);
-  const std::string path = folder + "/store.reg";
-  std::ofstream(path) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
-                         "\"BGType\"=dword:00000000\n\"MaxBFly\"=dword:00000014\n"
-                         "\"BGPath\"=\"" << pictures << "\"\n";
-  return path;
-}
-
-EnvList With(EnvList env, const EnvList& more) {
-  env.insert(env.end(), more.begin(), more.end());
-  return env;
-}
-
-const std::regex Summary("gossamire: \\d+ frames, CPU per frame.*");
-
-int SummaryLines(const std::string& text) {
-  int lines = 0;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), Summary);
-       it != std::sregex_iterator(); ++it) {
-    ++lines;
-  }
-  return lines;
-}
 
 class WaylandHost : public ::testing::Test {
  protected:
