@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 
@@ -294,6 +295,51 @@ TEST_F(RegistryStoreTest, AFullDiskLeavesTheOldFileWhole) {
     files += entry.is_regular_file();
   }
   EXPECT_EQ(files, 1);
+}
+
+// The largest store that is read costs memory in proportion to its size,
+// whatever its shape: many lines under a long key name, a value continued
+// over every line. Loaded and saved in a child with a bounded heap.
+TEST_F(RegistryStoreTest, ALargeStoreCostsMemoryInProportionToItsSize) {
+  const std::string tail = "[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
+                           "\"BFlySize\"=dword:00000032\n";
+  const size_t room = (1 << 20) - 1024 - tail.size();  // the save's values fit
+  std::string longKey = "[" + std::string(room / 2, 'k') + "]\n";
+  longKey += std::string(room - longKey.size(), '\n');
+  std::string continued = "[x]\n\"v\"=hex:00";
+  while (continued.size() + 5 < room) continued += ",\\\n00";
+  continued += "\n";
+  for (const std::string* shape : {&longKey, &continued}) {
+    SCOPED_TRACE(shape == &longKey ? "long key" : "continued value");
+    WriteStore(*shape + tail);
+    ASSERT_LE(ReadStore().size(), 1u << 20);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit limit;
+      getrlimit(RLIMIT_DATA, &limit);
+      long pages = 0;
+      if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        long size = 0, resident = 0, shared = 0, text = 0, lib = 0;
+        if (std::fscanf(statm, "%ld %ld %ld %ld %ld %ld", &size, &resident, &shared, &text, &lib,
+                        &pages) != 6) {
+          pages = 0;
+        }
+        std::fclose(statm);
+      }
+      limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256 << 20);
+      setrlimit(RLIMIT_DATA, &limit);
+      std::set_new_handler([] { _exit(3); });  // out of memory ends the child, not the test
+      LoadSettings();
+      Settings.MaxBFly = 12;
+      SaveSettings();
+      _exit(Settings.BFlySize == 50 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::hex << status;
+    EXPECT_NE(ReadStore().find("\"MaxBFly\"=dword:0000000c"), std::string::npos);
+  }
 }
 
 // Every value loads as either its stored or its default value.
