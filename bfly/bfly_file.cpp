@@ -5,6 +5,7 @@
 
 #include "bfly/little_endian.h"
 #include "bfly/owned_array.h"
+#include "platform/platform.h"
 
 const char* BflyErrorText(BflyError error) {
   switch (error) {
@@ -22,7 +23,7 @@ const char* BflyErrorText(BflyError error) {
 bool BflyFile::Open(const char* path) {
   Close();
   if (!path) return Fail(BflyError::NoFile);
-  return OpenStream(std::fopen(path, "rb"));
+  return OpenStream(PlatformOpenRegularFile(path));
 }
 
 bool BflyFile::OpenStream(std::FILE* stream) {

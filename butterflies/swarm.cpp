@@ -130,8 +130,8 @@ void Swarm::SelectSpecies(int32_t& mixMode) {
 bool Swarm::Init(const SettingsRecord& settings) {
   SwarmOptions options;
   options.MixBFly = settings.MixBFly;
-  options.MaxBFly = settings.MaxBFly;
-  options.BFlySize = settings.BFlySize;
+  options.MaxBFly = SceneButterflyCount(settings.MaxBFly);
+  options.BFlySize = SceneButterflySize(settings.BFlySize);
   options.BFlyPath = settings.BFlyPath;
   options.SelectedBFly = settings.SelectedBFly;
   return Init(options);

@@ -12,13 +12,11 @@
 #include <string>
 
 #include "platform/posix/registry_file.h"
+#include "platform/posix/store_file.h"
 
 namespace {
 
 const char SettingsKey[] = "HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire";
-
-// No settings store comes near this; a stray huge file is not copied.
-constexpr off_t StoreSizeLimit = 16 * 1024 * 1024;
 
 std::string HomeFolder() {
   const char* home = getenv("HOME");
@@ -27,23 +25,11 @@ std::string HomeFolder() {
   return (user && user->pw_dir) ? user->pw_dir : "/";
 }
 
-// The whole store, or empty when it is missing, unreadable or too large (the
-// module would then see its defaults too).
+// The whole store, or empty when it is missing, unreadable, not a regular
+// file or too large (the module would then see its defaults too).
 std::string ReadStore(const std::string& path) {
   std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= StoreSizeLimit) {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      text.append(buffer, static_cast<size_t>(got));
-    }
-  }
-  close(fd);
+  ReadStoreFile(path, &text);
   return text;
 }
 

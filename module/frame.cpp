@@ -107,7 +107,7 @@ void DrawFrame() {
   PlaceCamera();
   PlaceLight();
   ExtractFrustum();
-  if (TheSwarm) TheSwarm->Update(Settings.SpeedFactor, static_cast<float>(LastStep));
+  if (TheSwarm) TheSwarm->Update(SceneSpeedFactor(Settings), static_cast<float>(LastStep));
   glEnable(GL_CULL_FACE);
   if (Settings.WantShadow) {
     BeginShadowPass(LightPosition.x, LightPosition.y, LightPosition.z, 1.0f);

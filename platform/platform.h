@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ---- Clock --------------------------------------------------------------
 // Milliseconds from an arbitrary start, monotonic, wrapping at 2^32
@@ -46,6 +47,12 @@ PlatformFileSearch* PlatformFindFirstFile(const char* folder, const char* patter
 bool PlatformFindNextFile(PlatformFileSearch* search, char* name);
 // Ends a listing; null is allowed.
 void PlatformFindClose(PlatformFileSearch* search);
+
+// ---- Files ----------------------------------------------------------------
+// Opens a regular file for reading as raw bytes; null when it cannot be
+// opened or is anything else: a FIFO, a device or a folder named like a data
+// file must neither block the opening nor be read. Close with std::fclose.
+std::FILE* PlatformOpenRegularFile(const char* path);
 
 // ---- Current directory and folders ----------------------------------------
 // Makes the folder the process's current directory; false when it cannot.

@@ -62,6 +62,33 @@ void LoadSettings() {
   CloseSettingsKey();
 }
 
+namespace {
+
+// The dialog's ranges.
+constexpr int32_t MostButterflies = 100;
+constexpr int32_t LeastSize = 0;
+constexpr int32_t MostSize = 100;
+constexpr int32_t LeastSpeed = 10;
+constexpr int32_t MostSpeed = 100;
+
+int32_t Clamp(int32_t value, int32_t low, int32_t high) {
+  return value < low ? low : (value > high ? high : value);
+}
+
+}  // namespace
+
+int32_t SceneButterflyCount(int32_t maxBFly) {
+  return maxBFly > MostButterflies ? MostButterflies : maxBFly;
+}
+
+int32_t SceneButterflySize(int32_t bflySize) { return Clamp(bflySize, LeastSize, MostSize); }
+
+float SceneSpeedFactor(const SettingsRecord& settings) {
+  const int32_t speed = Clamp(settings.FlySpeed, LeastSpeed, MostSpeed);
+  if (speed == settings.FlySpeed) return settings.SpeedFactor;
+  return static_cast<float>(speed * 0.01);
+}
+
 void SaveSettings() {
   if (!OpenSettingsKeyForWrite(RegistryName)) return;
   WriteDwordValue("BFlySize", Settings.BFlySize);

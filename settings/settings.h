@@ -33,4 +33,19 @@ void LoadSettings();
 // written, and nothing reported, when the key cannot be opened.
 void SaveSettings();
 
+// What the scene runs with. The loader keeps every stored number as it is;
+// these bring the numbers that no dialog produces, and that would make
+// frames impossible, into the dialog's ranges (values within them pass
+// unchanged):
+// - the butterfly count above 100 becomes 100: millions of butterflies
+//   cannot be made in memory or drawn in a frame. 0 to 4 stay (0 is no
+//   butterflies); a negative count stays and is refused by the swarm.
+int32_t SceneButterflyCount(int32_t maxBFly);
+// - the size is held to 0..100: at 200 the model's scale divides by zero,
+//   beyond it the model turns inside out, and below -100 flight reverses.
+int32_t SceneButterflySize(int32_t bflySize);
+// - the speed is held to 10..100: at 0 or below nothing ever flies into
+//   view, and huge speeds throw butterflies towards infinity.
+float SceneSpeedFactor(const SettingsRecord& settings);
+
 #endif

@@ -95,6 +95,7 @@ int RunSaver(const SaverModule& module, HINSTANCE instance, HWND parent) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  RestrictDllSearch();  // before OLE or anything else loads a library
   const SaverArguments arguments = ParseSaverArguments(commandLine);
   if (arguments.Mode == SaverMode::Invalid) return 2;
   // The settings' folder browser and the pictures need COM on this thread.

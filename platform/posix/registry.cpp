@@ -9,16 +9,19 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/posix/registry_file.h"
+#include "platform/posix/store_file.h"
 #include "platform/posix/user_folders.h"
 
 struct PlatformRegistryKey {
@@ -30,42 +33,10 @@ struct PlatformRegistryKey {
 
 namespace {
 
-// A store larger than this is not read (nor replaced): no settings file
-// comes near it, and a stray huge file must not exhaust memory.
-constexpr off_t StoreSizeLimit = 16 * 1024 * 1024;
-
-enum class StoreRead { Read, Missing, Unreadable };
-
 std::string StorePath() {
   const char* path = getenv("GOSSAMIRE_REGISTRY");
   if (path && *path) return path;
   return ConfigFolder() + "/gossamire/registry.reg";
-}
-
-StoreRead ReadStore(const std::string& path, std::string* text) {
-  text->clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? StoreRead::Missing : StoreRead::Unreadable;
-  struct stat info;
-  StoreRead result = StoreRead::Read;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > StoreSizeLimit) {
-    result = StoreRead::Unreadable;
-  } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got == 0) break;
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0 || static_cast<off_t>(text->size()) + got > StoreSizeLimit) {
-        result = StoreRead::Unreadable;
-        break;
-      }
-      text->append(buffer, static_cast<size_t>(got));
-    }
-  }
-  close(fd);
-  if (result != StoreRead::Read) text->clear();
-  return result;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -74,14 +45,37 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Creates the folder and every missing parent, private to the user.
+std::string UserName(uid_t uid) {
+  const passwd* user = getpwuid(uid);
+  std::string name = "user " + std::to_string(uid);
+  if (user && user->pw_name) name += std::string(" (") + user->pw_name + ")";
+  return name;
+}
+
+// A store or folder that another user owns (one left by a run under sudo,
+// say) is never written: the user would be left with settings that are not
+// theirs, or root with a file in the user's folder. Says why on stderr.
+bool OwnedByUs(const std::string& path, const char* what) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return false;
+  if (info.st_uid == geteuid()) return true;
+  std::fprintf(stderr, "Gossamire: the settings are not saved: the %s %s belongs to %s, not to %s\n",
+               what, path.c_str(), UserName(info.st_uid).c_str(), UserName(geteuid()).c_str());
+  return false;
+}
+
+// Creates the folder and every missing parent, private to the user; never
+// inside another user's folder.
 bool MakeFolders(const std::string& folder) {
+  struct stat info;
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (stat(part.c_str(), &info) != 0) {
+      if (!OwnedByUs(FolderOf(part), "folder")) return false;
+      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
     if (slash == std::string::npos) break;
   }
-  struct stat info;
   return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -108,6 +102,13 @@ bool ReplaceStore(std::string path, const std::string& text) {
     }
   }
   const bool existed = stat(path.c_str(), &info) == 0;
+  // The new file is made in the folder and takes the store's place.
+  if (!OwnedByUs(FolderOf(path), "folder") || (existed && !OwnedByUs(path, "file"))) return false;
+  if (text.size() > StoreSizeLimit) {
+    std::fprintf(stderr, "Gossamire: the settings are not saved: %s would grow beyond %zu bytes\n",
+                 path.c_str(), StoreSizeLimit);
+    return false;
+  }
   std::string temp = path + ".XXXXXX";
   const int fd = mkostemp(&temp[0], O_CLOEXEC);
   if (fd < 0) return false;
@@ -146,7 +147,7 @@ bool CopyOut(const std::string& bytes, void* data, uint32_t limit, uint32_t* len
 void SaveKey(const PlatformRegistryKey& key) {
   const std::string path = StorePath();
   std::string text;
-  if (ReadStore(path, &text) == StoreRead::Unreadable) return;  // never overwrite what we cannot read
+  if (ReadStoreFile(path, &text) == StoreRead::Unreadable) return;  // never overwrite what we cannot read
   RegistryFile file;
   file.Parse(text);
   file.AddKey(key.Key);
@@ -158,7 +159,7 @@ void SaveKey(const PlatformRegistryKey& key) {
 
 PlatformRegistryKey* PlatformRegistryOpenForRead(const char* subKey) {
   std::string text;
-  if (ReadStore(StorePath(), &text) != StoreRead::Read) return nullptr;
+  if (ReadStoreFile(StorePath(), &text) != StoreRead::Read) return nullptr;
   auto* key = new PlatformRegistryKey;
   key->Key = FullKey(subKey);
   key->File.Parse(text);
@@ -172,7 +173,7 @@ PlatformRegistryKey* PlatformRegistryOpenForRead(const char* subKey) {
 PlatformRegistryKey* PlatformRegistryCreateForWrite(const char* subKey) {
   const std::string path = StorePath();
   std::string text;
-  if (ReadStore(path, &text) == StoreRead::Unreadable) return nullptr;
+  if (ReadStoreFile(path, &text) == StoreRead::Unreadable) return nullptr;
   if (!MakeFolders(FolderOf(path))) return nullptr;
   auto* key = new PlatformRegistryKey;
   key->Key = FullKey(subKey);

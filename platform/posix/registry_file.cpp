@@ -1,5 +1,6 @@
 #include "platform/posix/registry_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -60,6 +61,19 @@ std::string Quote(const std::string& text) {
   }
   out.push_back('"');
   return out;
+}
+
+bool IsBlankText(const std::string& text) {
+  for (char c : text) {
+    if (!IsBlank(c)) return false;
+  }
+  return true;
+}
+
+bool EndsWithBackslash(const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  return end > 0 && text[end - 1] == '\\';
 }
 
 bool RestIsBlank(const std::string& text, size_t pos) {
@@ -219,36 +233,44 @@ std::string FormatRegistryValueLine(const std::string& name, const RegistryValue
   return line;
 }
 
-void RegistryFile::AddLine(const std::string& text, const std::string& section,
-                           bool mayBeHeader) {
+void RegistryFile::AddLine(const std::string& text, int32_t section, bool mayBeHeader) {
   Line line;
   line.Text = text;
-  line.Key = section;
+  line.Section = section;
   const std::string trimmed = Trim(text);
   std::string data;
+  ValueLine value;
   if (mayBeHeader && IsHeader(trimmed)) {
     line.Kind = LineKind::Header;
   } else if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
     line.Kind = LineKind::Section;
-    line.Key = trimmed.substr(1, trimmed.size() - 2);
-  } else if (SplitValueLine(text, &line.Name, &data) &&
-             ParseValueData(data, &line.Data, &line.Deleted)) {
+    line.Section = static_cast<int32_t>(sections_.size());
+    sections_.push_back(trimmed.substr(1, trimmed.size() - 2));
+  } else if (SplitValueLine(text, &value.Name, &data) &&
+             ParseValueData(data, &value.Data, &value.Deleted)) {
     line.Kind = LineKind::Value;
+    line.Value = static_cast<int32_t>(values_.size());
+    values_.push_back(std::move(value));
   }
   lines_.push_back(std::move(line));
 }
 
 void RegistryFile::Parse(const std::string& text) {
   lines_.clear();
+  sections_.clear();
+  values_.clear();
   crlf_ = false;
+  // One allocation for the lines and the few a save adds, not a copy of them
+  // all at every doubling.
+  lines_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 16);
   size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  std::string section;
+  int32_t section = -1;
   bool firstLine = true;
   auto nextLine = [&](std::string* line) {
     if (start >= text.size()) return false;
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    *line = text.substr(start, end - start);
+    line->assign(text, start, end - start);
     // Every carriage return before the line feed belongs to the line end.
     if (!line->empty() && line->back() == '\r' && firstLine) crlf_ = true;
     while (!line->empty() && line->back() == '\r') line->pop_back();
@@ -264,12 +286,11 @@ void RegistryFile::Parse(const std::string& text) {
     while (continued && nextLine(&more)) {
       line += '\n';
       line += more;
-      const std::string trimmed = Trim(more);
-      continued = !trimmed.empty() && trimmed.back() == '\\';
+      continued = EndsWithBackslash(more);
     }
     AddLine(line, section, !seenContent);
-    if (!Trim(line).empty()) seenContent = true;
-    if (lines_.back().Kind == LineKind::Section) section = lines_.back().Key;
+    if (!IsBlankText(line)) seenContent = true;
+    section = lines_.back().Section;
   }
 }
 
@@ -292,69 +313,73 @@ std::string RegistryFile::Format() const {
   return text;
 }
 
+std::vector<bool> RegistryFile::SectionsNaming(const std::string& key) const {
+  std::vector<bool> naming(sections_.size());
+  for (size_t i = 0; i < sections_.size(); ++i) naming[i] = SameIgnoringCase(sections_[i], key);
+  return naming;
+}
+
 bool RegistryFile::HasKey(const std::string& key) const {
-  for (const Line& line : lines_) {
-    if (line.Kind == LineKind::Section && SameIgnoringCase(line.Key, key)) return true;
+  for (const std::string& section : sections_) {
+    if (SameIgnoringCase(section, key)) return true;
   }
   return false;
 }
 
 bool RegistryFile::FindValue(const std::string& key, const std::string& name,
                              RegistryValue* value) const {
-  const int index = FindValueLine(key, name);
-  if (index < 0 || lines_[index].Deleted) return false;
-  *value = lines_[index].Data;
+  const int index = FindValueLine(SectionsNaming(key), name);
+  if (index < 0 || values_[lines_[index].Value].Deleted) return false;
+  *value = values_[lines_[index].Value].Data;
   return true;
 }
 
-int RegistryFile::FindValueLine(const std::string& key, const std::string& name) const {
+int RegistryFile::FindValueLine(const std::vector<bool>& ofKey, const std::string& name) const {
   for (int i = static_cast<int>(lines_.size()) - 1; i >= 0; --i) {
     const Line& line = lines_[i];
-    if (line.Kind == LineKind::Value && SameIgnoringCase(line.Key, key) &&
-        SameIgnoringCase(line.Name, name)) {
+    if (line.Kind == LineKind::Value && line.Section >= 0 && ofKey[line.Section] &&
+        SameIgnoringCase(values_[line.Value].Name, name)) {
       return i;
     }
   }
   return -1;
 }
 
-int RegistryFile::LastLineOfKey(const std::string& key) const {
+int RegistryFile::LastLineOfKey(const std::vector<bool>& ofKey) const {
   int last = -1;
   for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
     const Line& line = lines_[i];
-    if (line.Kind == LineKind::Section) {
-      if (SameIgnoringCase(line.Key, key)) last = i;
-    } else if (last >= 0 && SameIgnoringCase(line.Key, key) && !Trim(line.Text).empty()) {
-      last = i;
-    }
+    if (line.Section < 0 || !ofKey[line.Section]) continue;
+    if (line.Kind == LineKind::Section || (last >= 0 && !IsBlankText(line.Text))) last = i;
   }
   return last;
 }
 
 void RegistryFile::AddKey(const std::string& key) {
   if (HasKey(key)) return;
-  if (!lines_.empty() && !Trim(lines_.back().Text).empty()) AddLine("", lines_.back().Key, false);
-  AddLine("[" + key + "]", "", false);
+  if (!lines_.empty() && !IsBlankText(lines_.back().Text)) AddLine("", lines_.back().Section, false);
+  AddLine("[" + key + "]", -1, false);
 }
 
 void RegistryFile::SetValue(const std::string& key, const std::string& name,
                             const RegistryValue& value) {
   const std::string text = FormatRegistryValueLine(name, value);
-  const int existing = FindValueLine(key, name);
+  const int existing = FindValueLine(SectionsNaming(key), name);
   if (existing >= 0) {
     Line& line = lines_[existing];
     line.Text = text;
-    line.Data = value;
-    line.Deleted = false;
+    ValueLine& set = values_[line.Value];
+    set.Data = value;
+    set.Deleted = false;
     return;
   }
   AddKey(key);
-  const int after = LastLineOfKey(key);
+  const int after = LastLineOfKey(SectionsNaming(key));
   Line line;
   line.Text = text;
   line.Kind = LineKind::Value;
-  line.Key = lines_[after].Key;  // a section line holds its key, every other line its section's
-  line.Name = name;
-  line.Data = value;
+  line.Section = lines_[after].Section;
+  line.Value = static_cast<int32_t>(values_.size());
+  values_.push_back(ValueLine{name, false, value});
   lines_.insert(lines_.begin() + after + 1, std::move(line));
 }

@@ -43,20 +43,30 @@ class RegistryFile {
 
  private:
   enum class LineKind { Other, Header, Section, Value };
+  // A line holds indices rather than copies of its section's key and its
+  // value, so that a file of many short lines under a long key costs memory
+  // and time in proportion to its size.
   struct Line {
     std::string Text;  // one line, or several joined by '\n' for a continued value
     LineKind Kind = LineKind::Other;
-    std::string Key;   // Section: the key; Value: the key of its section
-    std::string Name;  // Value: the value's name
-    bool Deleted = false;  // Value: "Name"=- removes the value
+    int32_t Section = -1;  // in sections_: a section line's own, else the one it lies in
+    int32_t Value = -1;    // Value: in values_
+  };
+  struct ValueLine {
+    std::string Name;
+    bool Deleted = false;  // "Name"=- removes the value
     RegistryValue Data;
   };
 
-  void AddLine(const std::string& text, const std::string& section, bool mayBeHeader);
-  int FindValueLine(const std::string& key, const std::string& name) const;
-  int LastLineOfKey(const std::string& key) const;
+  void AddLine(const std::string& text, int32_t section, bool mayBeHeader);
+  // Which sections name the key (any letter case), by index in sections_.
+  std::vector<bool> SectionsNaming(const std::string& key) const;
+  int FindValueLine(const std::vector<bool>& ofKey, const std::string& name) const;
+  int LastLineOfKey(const std::vector<bool>& ofKey) const;
 
   std::vector<Line> lines_;
+  std::vector<std::string> sections_;  // the key of every section line, in file order
+  std::vector<ValueLine> values_;
   bool crlf_ = false;
 };
 

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <set>
 #include <string>
@@ -78,6 +82,26 @@ TEST_F(SwarmTest, CatalogueListsValidFilesWithTheirNames) {
   EXPECT_STREQ(swarm_.Slots[1].FileName, "b.bfly");
   EXPECT_STREQ(swarm_.Slots[1].DisplayName, "Second Kind");
   EXPECT_FALSE(swarm_.Slots[0].Loaded);  // scanning loads nothing
+  EXPECT_TRUE(CapturedMessages().empty());
+}
+
+// Names like data files that are not plain files are skipped like broken
+// files; a FIFO that no one writes must not stop the scan.
+TEST_F(SwarmTest, EntriesThatAreNotPlainFilesAreSkipped) {
+  AddSpecies("m.bfly");
+  AddSpecies("z.bfly");
+  ASSERT_EQ(mkfifo((folder_.Path() / "a.bfly").c_str(), 0600), 0);
+  folder_.AddFolder("b.bfly");
+  std::filesystem::create_symlink("/dev/zero", folder_.Path() / "c.bfly");
+  alarm(20);  // fails the run rather than hanging it
+  settings_.MixBFly = 0;
+  EXPECT_TRUE(swarm_.Init(settings_));
+  alarm(0);
+  ASSERT_EQ(swarm_.SpeciesCount, 2);
+  EXPECT_STREQ(swarm_.Slots[0].FileName, "m.bfly");
+  EXPECT_STREQ(swarm_.Slots[1].FileName, "z.bfly");
+  EXPECT_EQ(swarm_.ButterflyCount, 10);
+  for (int32_t i = 0; i < swarm_.ButterflyCount; ++i) EXPECT_TRUE(swarm_.Butterflies[i].Made);
   EXPECT_TRUE(CapturedMessages().empty());
 }
 

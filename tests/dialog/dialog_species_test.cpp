@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdarg>
 
 #include <cstdio>
 #include <cstring>
@@ -31,18 +34,25 @@ bool EndsWith(const char* path, const std::string& tail) {
          std::strcmp(path + length - tail.size(), tail.c_str()) == 0;
 }
 
-FILE* RealFopen(const char* path, const char* mode) {
-  using Fopen = FILE* (*)(const char*, const char*);
-  static const Fopen real = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
-  return real(path, mode);
+int RealOpen(const char* path, int flags, mode_t mode) {
+  using Open = int (*)(const char*, int, ...);
+  static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
+  return real(path, flags, mode);
 }
 }  // namespace
 
-// Takes the place of the C library's fopen for the module's code in this
-// program and forwards every call to it.
-extern "C" __attribute__((visibility("default"))) FILE* fopen(const char* path, const char* mode) {
-  if (path && EndsWith(path, VanishingName) && ++VanishingOpens == VanishAtOpen) unlink(path);
-  return RealFopen(path, mode);
+// Takes the place of the C library's open for the module's code in this
+// program (data files are opened through it) and forwards every call to it.
+extern "C" __attribute__((visibility("default"))) int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = static_cast<mode_t>(va_arg(arguments, int));
+    va_end(arguments);
+  }
+  if (EndsWith(path, VanishingName) && ++VanishingOpens == VanishAtOpen) unlink(path);
+  return RealOpen(path, flags, mode);
 }
 
 // The host's quit hook: a fatal message would ask for it.

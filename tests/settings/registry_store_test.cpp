@@ -1,12 +1,15 @@
 // The Linux registry store: the text file in the registry editor's format.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 
@@ -301,6 +304,51 @@ TEST_F(RegistryStoreTest, AFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(files, 1);
 }
 
+// The largest store that is read costs memory in proportion to its size,
+// whatever its shape: many lines under a long key name, a value continued
+// over every line. Loaded and saved in a child with a bounded heap.
+TEST_F(RegistryStoreTest, ALargeStoreCostsMemoryInProportionToItsSize) {
+  const std::string tail = "[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
+                           "\"BFlySize\"=dword:00000032\n";
+  const size_t room = (1 << 20) - 1024 - tail.size();  // the save's values fit
+  std::string longKey = "[" + std::string(room / 2, 'k') + "]\n";
+  longKey += std::string(room - longKey.size(), '\n');
+  std::string continued = "[x]\n\"v\"=hex:00";
+  while (continued.size() + 5 < room) continued += ",\\\n00";
+  continued += "\n";
+  for (const std::string* shape : {&longKey, &continued}) {
+    SCOPED_TRACE(shape == &longKey ? "long key" : "continued value");
+    WriteStore(*shape + tail);
+    ASSERT_LE(ReadStore().size(), 1u << 20);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rlimit limit;
+      getrlimit(RLIMIT_DATA, &limit);
+      long pages = 0;
+      if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        long size = 0, resident = 0, shared = 0, text = 0, lib = 0;
+        if (std::fscanf(statm, "%ld %ld %ld %ld %ld %ld", &size, &resident, &shared, &text, &lib,
+                        &pages) != 6) {
+          pages = 0;
+        }
+        std::fclose(statm);
+      }
+      limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256 << 20);
+      setrlimit(RLIMIT_DATA, &limit);
+      std::set_new_handler([] { _exit(3); });  // out of memory ends the child, not the test
+      LoadSettings();
+      Settings.MaxBFly = 12;
+      SaveSettings();
+      _exit(Settings.BFlySize == 50 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::hex << status;
+    EXPECT_NE(ReadStore().find("\"MaxBFly\"=dword:0000000c"), std::string::npos);
+  }
+}
+
 // Every value loads as either its stored or its default value.
 void ExpectStoredOrDefault() {
   EXPECT_TRUE(Settings.BFlySize == 70 || Settings.BFlySize == 50) << Settings.BFlySize;
@@ -340,20 +388,27 @@ TEST_F(RegistryStoreTest, ACorruptFileYieldsDefaults) {
   WriteStore(GossamireStore("\"Selected BFly\"=\"" + std::string(1 << 20, 's') + "\"\n"));
   LoadSettings();
   EXPECT_STREQ(Settings.SelectedBFly, "GOT-F.bfly");
-  WriteStore(GossamireStore(std::string(3 << 20, '[')));
+  WriteStore(GossamireStore(std::string((1 << 20) - 100, '[')));
   LoadSettings();
   EXPECT_EQ(Settings.BFlySize, 70);
 }
 
 TEST_F(RegistryStoreTest, AStoreThatCannotBeReadIsNeverOverwritten) {
-  // Larger than any settings file may be: read as missing, never replaced.
-  const std::string huge = GossamireStore("\"BFlySize\"=dword:00000032\n") +
-                           std::string(17 << 20, ';') + "\n";
-  WriteStore(huge);
+  // Up to 1 MiB is a store; one byte more is read as unreadable and never
+  // replaced, by a save through the dialog's path either.
+  const std::string head = GossamireStore("\"BFlySize\"=dword:00000032\n");
+  const std::string full = head + std::string((1 << 20) - head.size() - 1, ';') + "\n";
+  ASSERT_EQ(full.size(), 1u << 20);
+  WriteStore(full);
+  LoadSettings();
+  EXPECT_EQ(Settings.BFlySize, 50);
+  const std::string over = full + ";";
+  WriteStore(over);
   LoadSettings();
   EXPECT_EQ(Settings.BFlySize, 70);
+  Settings.BFlySize = 20;
   SaveSettings();
-  EXPECT_EQ(std::filesystem::file_size(store), huge.size());
+  EXPECT_TRUE(ReadStore() == over) << "the store changed";
 
   // A folder where the file should be.
   std::filesystem::remove(store);
@@ -362,6 +417,61 @@ TEST_F(RegistryStoreTest, AStoreThatCannotBeReadIsNeverOverwritten) {
   EXPECT_EQ(Settings.MaxBFly, 10);
   SaveSettings();
   EXPECT_TRUE(std::filesystem::is_directory(store));
+
+  // A FIFO that no one writes: opening it must not wait for a writer.
+  std::filesystem::remove(store);
+  ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+  alarm(20);  // fails the run rather than hanging it
+  LoadSettings();
+  EXPECT_EQ(Settings.MaxBFly, 10);
+  Settings.MaxBFly = 30;
+  SaveSettings();
+  alarm(0);
+  EXPECT_TRUE(std::filesystem::is_fifo(store));
+}
+
+// A store or folder left by another user (a run under sudo) is never
+// written, and stderr says which and why.
+TEST_F(RegistryStoreTest, AnotherUsersStoreOrFolderIsNeverWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give files to another user";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const std::string before = GossamireStore("\"MaxBFly\"=dword:00000014\n");
+  const std::string folder = temp.Path().string();
+  const std::string nested = folder + "/made/registry.reg";
+  struct Row {
+    const char* name;
+    std::string store;  // the store that the save would replace or create
+    std::string owned;  // what nobody owns
+    std::string named;  // what stderr names
+  };
+  const Row rows[] = {
+      {"the store", store, store, store},
+      {"its folder", store, folder, folder},
+      {"the folder a new one would be made in", nested, folder, folder},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
+    WriteStore(before);
+    setenv("GOSSAMIRE_REGISTRY", row.store.c_str(), 1);
+    ASSERT_EQ(chown(row.owned.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    Settings = SettingsRecord{};
+    Settings.MaxBFly = 33;
+    testing::internal::CaptureStderr();
+    SaveSettings();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadStore(), before);
+    EXPECT_FALSE(std::filesystem::exists(nested));
+    EXPECT_NE(said.find(row.named + " belongs to user " + std::to_string(nobody->pw_uid)),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    struct stat info;
+    ASSERT_EQ(stat(row.owned.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody->pw_uid);
+  }
+  ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
 }
 
 TEST_F(RegistryStoreTest, TheStoreLivesInTheUsersConfigFolder) {

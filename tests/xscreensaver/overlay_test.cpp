@@ -3,6 +3,7 @@
 // as it was.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -126,6 +127,34 @@ TEST_F(OverlayFiles, RunReadsAPrivateCopyAndTheUserStoreStaysAsItWas) {
   EXPECT_LT(write(fd, "x", 1), 0) << "the copy is sealed";
   RemoveSettingsOverlay(fd);
   EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+// A user store the module would not read (too large, or a FIFO that no one
+// writes) is not copied either: the run sees the defaults and its own values.
+TEST_F(OverlayFiles, AStoreTheModuleWouldRefuseIsNotCopied) {
+  const std::string big = UserStore + std::string((1 << 20) + 1 - sizeof UserStore + 1, ';');
+  for (bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "just over 1 MiB");
+    unlink(store_.c_str());
+    if (fifo) {
+      ASSERT_EQ(mkfifo(store_.c_str(), 0600), 0);
+    } else {
+      std::ofstream(store_, std::ios::binary) << big;
+    }
+    setenv("GOSSAMIRE_REGISTRY", store_.c_str(), 1);
+    alarm(20);  // a FIFO opened for reading waits for a writer
+    SettingsOverlay overlay;
+    overlay.Speed = 10;
+    std::string path, error;
+    ASSERT_TRUE(ApplySettingsOverlay(overlay, &path, &error)) << error;
+    alarm(0);
+    RegistryFile file;
+    file.Parse(ReadFile(path));
+    EXPECT_EQ(Dword(file, "FlySpeed"), 10u);
+    EXPECT_EQ(Dword(file, "MaxBFly"), 0xffffffffu) << "not copied from the user's store";
+    EXPECT_LT(ReadFile(path).size(), 1000u);
+    RemoveSettingsOverlay(path);
+  }
 }
 
 TEST_F(OverlayFiles, NothingGivenWritesNothing) {
