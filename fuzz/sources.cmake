@@ -15,7 +15,8 @@ set(GOSSAMIRE_FUZZ_READER_SOURCES
   ${root}/module/fatal.cpp
   ${root}/fuzz/memory_file.cpp
   ${root}/fuzz/quiet_platform.cpp
-  ${root}/platform/posix/regular_file.cpp)
+  ${root}/platform/posix/regular_file.cpp
+  ${root}/platform/posix/registry_file.cpp)
 set(GOSSAMIRE_FUZZ_WRITER_SOURCES
   ${root}/tools/bflywrite/bfly_writer.cpp
   ${root}/tools/bflywrite/byte_writer.cpp

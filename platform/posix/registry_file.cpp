@@ -165,6 +165,14 @@ bool ContinuesOnNextLine(const std::string& text) {
   return !trimmed.empty() && trimmed.back() == '\\';
 }
 
+// Whether reading would join the next line to this kept one: a hex value
+// whose last line still ends with a backslash (the file ended there).
+bool SwallowsNextLine(const std::string& text) {
+  const size_t lastBreak = text.rfind('\n');
+  if (lastBreak == std::string::npos) return ContinuesOnNextLine(text);
+  return EndsWithBackslash(text.substr(lastBreak + 1));
+}
+
 // The data of a value line: "text", dword:, hex:, hex(type): or - (deleted).
 bool ParseValueData(const std::string& text, RegistryValue* value, bool* deleted) {
   *deleted = false;
@@ -300,7 +308,8 @@ std::string RegistryFile::Format() const {
   if (lines_.empty() || lines_.front().Kind != LineKind::Header) {
     text = std::string("REGEDIT4") + eol + eol;
   }
-  for (const Line& line : lines_) {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
     for (char c : line.Text) {
       if (c == '\n') {
         text += eol;
@@ -309,6 +318,9 @@ std::string RegistryFile::Format() const {
       }
     }
     text += eol;
+    // A value cut off after a backslash would take the line written after
+    // it (a value just saved) into its data: an empty line ends it first.
+    if (i + 1 < lines_.size() && SwallowsNextLine(line.Text)) text += eol;
   }
   return text;
 }

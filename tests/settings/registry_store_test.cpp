@@ -197,6 +197,27 @@ TEST(RegistryFile, DamagedFilesWriteBackStably) {
   }
 }
 
+// A file that ends inside a continued hex value (cut off after its
+// backslash): a value added behind it must not become part of that value.
+TEST(RegistryFile, AValueCutOffAfterABackslashKeepsWhatIsAddedAfterIt) {
+  for (const char* eol : {"\n", "\r\n"}) {
+    SCOPED_TRACE(eol[0] == '\r' ? "CRLF" : "LF");
+    const std::string cut = std::string("REGEDIT4") + eol + eol + "[" + FullKey + "]" + eol +
+                            "\"Bytes\"=hex:01,02,\\" + eol + "  03,\\";
+    RegistryFile file;
+    file.Parse(cut);
+    file.SetValue(FullKey, "BFlySize", Dword(0x46));
+    const std::string written = file.Format();
+    RegistryFile again;
+    again.Parse(written);
+    RegistryValue value;
+    ASSERT_TRUE(again.FindValue(FullKey, "BFlySize", &value)) << written;
+    EXPECT_EQ(value.Data, Dword(0x46).Data);
+    EXPECT_EQ(again.Format(), written);
+    EXPECT_EQ(written.compare(0, cut.size(), cut), 0) << "the cut value's bytes changed";
+  }
+}
+
 class RegistryStoreTest : public StoreTest {};
 
 TEST_F(RegistryStoreTest, WritingThenReadingThroughThePlatform) {

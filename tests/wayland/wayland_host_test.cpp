@@ -3,10 +3,14 @@
 // and input, the compositor or SIGTERM ends it, always through EndStuff.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +115,43 @@ TEST_F(WaylandHost, InputTheCompositorOrSigtermEndTheSaverThroughEndStuff) {
     EXPECT_NE(text.find("fake: EndStuff context current"), std::string::npos) << text;
     saver.Stop();
   }
+}
+
+// A compositor that accepts the connection and never answers: the host waits
+// for its first reply, and SIGTERM still ends the run at once, with exit
+// code 0 (no module call was made, so there is no EndStuff to run).
+TEST(WaylandHostStart, SigtermEndsTheWaitForASilentCompositor) {
+  char folder[] = "/tmp/gossamire-silent-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string socketPath = std::string(folder) + "/wayland-silent";
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  const std::string out = std::string(folder) + "/saver.out";
+  {
+    ChildProcess saver(Host, {"--wayland", "--module", FakeModule},
+                       {{"XDG_RUNTIME_DIR", folder}, {"WAYLAND_DISPLAY", "wayland-silent"},
+                        {"DISPLAY", ""}},
+                       out);
+    // Connected and waiting: the compositor has taken the connection.
+    pollfd ready{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 20 * 1000), 1) << "the saver never connected\n" << ReadText(out);
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    usleep(300 * 1000);
+    ASSERT_EQ(saver.Wait(0.0), -2) << "the saver ended before the signal\n" << ReadText(out);
+    kill(saver.Pid(), SIGTERM);
+    // Without a way out of the wait it never ends; with one it ends at once.
+    EXPECT_EQ(saver.Wait(5.0), 0) << ReadText(out);
+    EXPECT_EQ(ReadText(out).find("fake: SetupStuff"), std::string::npos) << ReadText(out);
+    close(peer);
+  }
+  close(listener);
+  std::filesystem::remove_all(folder);
 }
 
 // Under swayidle the saver starts when the seat has been idle and ends at
