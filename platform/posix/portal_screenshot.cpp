@@ -2,7 +2,6 @@
 // keep screen copy to themselves: a non-interactive request on the session
 // bus, whose answer names a picture file.
 #include <gio/gio.h>
-#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/picture/picture_decode.h"
 #include "platform/posix/screen_sources.h"
 
 namespace {
@@ -94,24 +94,30 @@ Answer Request(GDBusConnection* bus) {
 
 // The picture as packed top-down blue, green, red, x rows.
 uint8_t* ReadPicture(const char* path, int32_t* width, int32_t* height) {
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* rgba = stbi_load(path, &w, &h, &channels, 4);
-  if (!rgba) return nullptr;
-  if (w < 1 || h < 1 || w > MaxSide || h > MaxSide) {
-    stbi_image_free(rgba);
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!ReadPictureFile(path, &data, &size)) return nullptr;
+  DecodedPicture picture;
+  const bool decoded = DecodePicture(data, size, &picture);
+  std::free(data);
+  if (!decoded) return nullptr;
+  if (picture.Width > static_cast<uint32_t>(MaxSide) ||
+      picture.Height > static_cast<uint32_t>(MaxSide)) {
+    FreeDecodedPicture(&picture);
     return nullptr;
   }
-  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-  auto* pixels = static_cast<uint8_t*>(std::malloc(count * 4));
-  for (size_t i = 0; pixels && i < count; ++i) {
-    pixels[i * 4 + 0] = rgba[i * 4 + 2];
-    pixels[i * 4 + 1] = rgba[i * 4 + 1];
-    pixels[i * 4 + 2] = rgba[i * 4 + 0];
-    pixels[i * 4 + 3] = 0;
+  // In place: red and blue change places, the fourth byte is unused.
+  uint8_t* pixels = picture.Rgba;
+  const size_t count = static_cast<size_t>(picture.Width) * picture.Height;
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* p = pixels + i * 4;
+    const uint8_t red = p[0];
+    p[0] = p[2];
+    p[2] = red;
+    p[3] = 0;
   }
-  stbi_image_free(rgba);
-  *width = w;
-  *height = h;
+  *width = static_cast<int32_t>(picture.Width);
+  *height = static_cast<int32_t>(picture.Height);
   return pixels;
 }
 
