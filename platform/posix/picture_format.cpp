@@ -21,7 +21,7 @@ PictureFormat PictureFormatOf(const uint8_t* head, size_t size) {
 bool IsLocalPictureFile(const char* path) {
   if (!path) return false;
   // Without blocking: a pipe named like a picture must not stall the caller.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   uint8_t head[PictureSignatureSize];

@@ -15,6 +15,12 @@ constexpr png_uint_32 MaxSide = 1u << 20;
 // than this each while they are.
 constexpr png_alloc_size_t MaxChunkBytes = 8u << 20;
 
+// Ancillary chunks nothing here uses, skipped unread: a compressed text or
+// profile could otherwise inflate to MaxChunkBytes each, again and again.
+constexpr png_byte SkippedChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0"
+    "sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
+
 struct Source {
   const uint8_t* Data;
   size_t Size;
@@ -68,6 +74,9 @@ bool DecodePng(const uint8_t* data, size_t size, uint64_t maxPixels, DecodedPict
     png_set_read_fn(png, &source, Read);
     png_set_user_limits(png, MaxSide, MaxSide);
     png_set_chunk_malloc_max(png, MaxChunkBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, SkippedChunks,
+                                static_cast<int>(sizeof SkippedChunks / 5));
     decoded = DecodeRows(png, info, maxPixels, picture);
   }
   png_destroy_read_struct(&png, &info, nullptr);

@@ -11,7 +11,7 @@ bool ReadPictureFile(const char* path, uint8_t** data, size_t* size, size_t maxB
   *data = nullptr;
   *size = 0;
   if (!path || !*path) return false;
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
   uint8_t* bytes = nullptr;
