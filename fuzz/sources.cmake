@@ -22,3 +22,16 @@ set(GOSSAMIRE_FUZZ_WRITER_SOURCES
   ${root}/tools/bflywrite/byte_writer.cpp
   ${root}/tools/bflywrite/ms3d_writer.cpp
   ${root}/tools/bflywrite/tga_writer.cpp)
+# The picture decoder and the libraries it drives (those are not
+# instrumented; the decoder's own code and its use of them are).
+set(GOSSAMIRE_FUZZ_PICTURE_SOURCES
+  ${root}/platform/posix/picture/picture_decode.cpp
+  ${root}/platform/posix/picture/decode_bmp.cpp
+  ${root}/platform/posix/picture/decode_gif.cpp
+  ${root}/platform/posix/picture/decode_jpeg.cpp
+  ${root}/platform/posix/picture/decode_png.cpp
+  ${root}/platform/posix/picture/decode_webp.cpp
+  ${root}/platform/posix/picture_format.cpp)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FUZZ_PICTURE_LIBS REQUIRED IMPORTED_TARGET libjpeg libpng libwebp)
+find_package(GIF REQUIRED)

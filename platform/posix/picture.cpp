@@ -1,70 +1,19 @@
-// Picture files decoded with stb_image (JPEG, PNG, GIF's first frame, BMP)
-// and libwebp (WebP), scaled with stb_image_resize.
-#include <stb/stb_image.h>
-#include <stb/stb_image_resize.h>
-#include <webp/decode.h>
+// Picture files through the one in-memory decoder (picture/), scaled with
+// stb_image_resize.
+#include <stb_image_resize.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "platform/platform.h"
 #include "platform/posix/bitmap.h"
-#include "platform/posix/picture_format.h"
+#include "platform/posix/picture/picture_decode.h"
 
 struct PlatformPicture {
-  PictureFormat Format = PictureFormat::Unknown;
-  int Width = 0;
-  int Height = 0;
-  // Top-down rows of red, green, blue, alpha; freed by the decoder's own free.
-  uint8_t* Rgba = nullptr;
+  DecodedPicture Pixels;
 };
 
 namespace {
-
-// Files and pictures above these sizes are refused rather than read: no
-// wallpaper needs them, and they would take the memory of the host.
-constexpr long MaxFileBytes = 256L << 20;
-constexpr long long MaxPixels = 64LL << 20;
-
-// The whole file in a malloc'ed buffer; null when it cannot be read.
-uint8_t* ReadFile(const char* path, size_t* size) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return nullptr;
-  uint8_t* data = nullptr;
-  long length = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-  if (length > 0 && length <= MaxFileBytes && std::fseek(file, 0, SEEK_SET) == 0) {
-    data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
-    if (data && std::fread(data, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length)) {
-      std::free(data);
-      data = nullptr;
-    }
-  }
-  std::fclose(file);
-  *size = data ? static_cast<size_t>(length) : 0;
-  return data;
-}
-
-bool Decode(const uint8_t* data, size_t size, PlatformPicture* picture) {
-  int width = 0, height = 0, channels = 0;
-  if (picture->Format == PictureFormat::Webp) {
-    if (!WebPGetInfo(data, size, &width, &height)) return false;
-    if (static_cast<long long>(width) * height > MaxPixels) return false;
-    picture->Rgba = WebPDecodeRGBA(data, size, &width, &height);
-  } else {
-    if (size > static_cast<size_t>(INT32_MAX)) return false;
-    const int length = static_cast<int>(size);
-    if (!stbi_info_from_memory(data, length, &width, &height, &channels)) return false;
-    if (static_cast<long long>(width) * height > MaxPixels) return false;
-    // A GIF gives its first frame.
-    picture->Rgba = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
-  }
-  picture->Width = width;
-  picture->Height = height;
-  return picture->Rgba && width > 0 && height > 0;
-}
 
 // Pixels at 96 to the inch, as the desktop counts them, in 0.01 mm.
 int32_t Himetric(int pixels) {
@@ -74,19 +23,14 @@ int32_t Himetric(int pixels) {
 }  // namespace
 
 PlatformPicture* PlatformLoadPicture(const char* path) {
-  if (!path || !*path) return nullptr;
+  uint8_t* data = nullptr;
   size_t size = 0;
-  uint8_t* data = ReadFile(path, &size);
-  if (!data) return nullptr;
+  if (!ReadPictureFile(path, &data, &size)) return nullptr;
   auto* picture = new (std::nothrow) PlatformPicture;
-  bool decoded = false;
-  if (picture) {
-    picture->Format = PictureFormatOf(data, size);
-    decoded = picture->Format != PictureFormat::Unknown && Decode(data, size, picture);
-  }
+  const bool decoded = picture && DecodePicture(data, size, &picture->Pixels);
   std::free(data);
   if (!decoded) {
-    PlatformReleasePicture(picture);
+    delete picture;
     return nullptr;
   }
   return picture;
@@ -94,8 +38,8 @@ PlatformPicture* PlatformLoadPicture(const char* path) {
 
 void PlatformMeasurePicture(const PlatformPicture* picture, int32_t* himetricWidth,
                             int32_t* himetricHeight) {
-  *himetricWidth = Himetric(picture->Width);
-  *himetricHeight = Himetric(picture->Height);
+  *himetricWidth = Himetric(static_cast<int>(picture->Pixels.Width));
+  *himetricHeight = Himetric(static_cast<int>(picture->Pixels.Height));
 }
 
 PlatformBitmap* PlatformRenderPicture(PlatformPicture* picture, int32_t himetricWidth,
@@ -104,12 +48,14 @@ PlatformBitmap* PlatformRenderPicture(PlatformPicture* picture, int32_t himetric
   // The whole picture is always drawn, so its HIMETRIC size is not needed.
   (void)himetricWidth;
   (void)himetricHeight;
-  if (!picture || !picture->Rgba) return nullptr;
+  if (!picture || !picture->Pixels.Rgba) return nullptr;
+  const DecodedPicture& pixels = picture->Pixels;
   const size_t rowBytes = static_cast<size_t>(width) * 4;
   auto* scaled = static_cast<uint8_t*>(std::malloc(rowBytes * static_cast<size_t>(height)));
   PlatformBitmap* bitmap = scaled ? NewBitmap(width, height) : nullptr;
   // Filtered in linear light, weighted by alpha, edges clamped.
-  if (!bitmap || !stbir_resize_uint8_srgb(picture->Rgba, picture->Width, picture->Height, 0,
+  if (!bitmap || !stbir_resize_uint8_srgb(pixels.Rgba, static_cast<int>(pixels.Width),
+                                          static_cast<int>(pixels.Height), 0,
                                           scaled, width, height, 0, 4, 3, 0)) {
     std::free(scaled);
     PlatformDeleteBitmap(bitmap);
@@ -133,10 +79,6 @@ PlatformBitmap* PlatformRenderPicture(PlatformPicture* picture, int32_t himetric
 
 void PlatformReleasePicture(PlatformPicture* picture) {
   if (!picture) return;
-  if (picture->Format == PictureFormat::Webp) {
-    WebPFree(picture->Rgba);
-  } else {
-    stbi_image_free(picture->Rgba);
-  }
+  FreeDecodedPicture(&picture->Pixels);
   delete picture;
 }

@@ -1,8 +1,9 @@
 #include "platform/posix/picture_format.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 
 PictureFormat PictureFormatOf(const uint8_t* head, size_t size) {
@@ -18,12 +19,14 @@ PictureFormat PictureFormatOf(const uint8_t* head, size_t size) {
 }
 
 bool IsLocalPictureFile(const char* path) {
+  if (!path) return false;
+  // Without blocking: a pipe named like a picture must not stall the caller.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat info;
-  if (!path || stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
   uint8_t head[PictureSignatureSize];
-  const size_t got = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  return PictureFormatOf(head, got) != PictureFormat::Unknown;
+  ssize_t got = -1;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = read(fd, head, sizeof head);
+  close(fd);
+  return got > 0 && PictureFormatOf(head, static_cast<size_t>(got)) != PictureFormat::Unknown;
 }

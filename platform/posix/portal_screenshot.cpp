@@ -8,7 +8,6 @@
 // and removed.
 #include <fcntl.h>
 #include <gio/gio.h>
-#include <stb/stb_image.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <string>
 
 #include "platform/posix/host_interrupt.h"
+#include "platform/posix/picture/picture_decode.h"
 #include "platform/posix/screen_sources.h"
 
 namespace {
@@ -31,7 +31,6 @@ constexpr gint64 AnswerTimeoutUs = 8 * G_USEC_PER_SEC;
 // lasts at most one call and one answer.
 constexpr gint64 LockTimeoutUs = 15 * G_USEC_PER_SEC;
 constexpr int MaxSide = 16384;
-constexpr off_t MaxPictureBytes = off_t{256} << 20;
 constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
 
 struct Answer {
@@ -158,26 +157,34 @@ Answer Request(GDBusConnection* bus) {
   return answer;
 }
 
-// The picture as packed top-down blue, green, red, x rows.
-uint8_t* ReadPicture(const char* path, int32_t* width, int32_t* height) {
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* rgba = stbi_load(path, &w, &h, &channels, 4);
-  if (!rgba) return nullptr;
-  if (w < 1 || h < 1 || w > MaxSide || h > MaxSide) {
-    stbi_image_free(rgba);
+// The picture in the opened file as packed top-down blue, green, red, x
+// rows. Read through the descriptor, so whatever takes the file's name
+// meanwhile is never read.
+uint8_t* ReadOpenedPicture(int fd, int32_t* width, int32_t* height) {
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!ReadPictureDescriptor(fd, &data, &size)) return nullptr;
+  DecodedPicture picture;
+  const bool decoded = DecodePicture(data, size, &picture);
+  std::free(data);
+  if (!decoded) return nullptr;
+  if (picture.Width > static_cast<uint32_t>(MaxSide) ||
+      picture.Height > static_cast<uint32_t>(MaxSide)) {
+    FreeDecodedPicture(&picture);
     return nullptr;
   }
-  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-  auto* pixels = static_cast<uint8_t*>(std::malloc(count * 4));
-  for (size_t i = 0; pixels && i < count; ++i) {
-    pixels[i * 4 + 0] = rgba[i * 4 + 2];
-    pixels[i * 4 + 1] = rgba[i * 4 + 1];
-    pixels[i * 4 + 2] = rgba[i * 4 + 0];
-    pixels[i * 4 + 3] = 0;
+  // In place: red and blue change places, the fourth byte is unused.
+  uint8_t* pixels = picture.Rgba;
+  const size_t count = static_cast<size_t>(picture.Width) * picture.Height;
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* p = pixels + i * 4;
+    const uint8_t red = p[0];
+    p[0] = p[2];
+    p[2] = red;
+    p[3] = 0;
   }
-  stbi_image_free(rgba);
-  *width = w;
-  *height = h;
+  *width = static_cast<int32_t>(picture.Width);
+  *height = static_cast<int32_t>(picture.Height);
   return pixels;
 }
 
@@ -188,19 +195,11 @@ int OpenPortalFile(const char* path, struct stat* opened) {
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   if (fstat(fd, opened) != 0 || !S_ISREG(opened->st_mode) || opened->st_uid != geteuid() ||
-      opened->st_size > MaxPictureBytes) {
+      static_cast<uint64_t>(opened->st_size) > MaxPictureFileBytes) {
     close(fd);
     return -1;
   }
   return fd;
-}
-
-// The picture in the opened file. It is read through the descriptor's own
-// path, so that whatever takes the file's name meanwhile is never read.
-uint8_t* ReadOpenedPicture(int fd, int32_t* width, int32_t* height) {
-  char path[40];
-  snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  return ReadPicture(path, width, height);
 }
 
 // Removes the file at path if it is still the one opened: the portal saved

@@ -3,6 +3,8 @@
 // wallpaper anywhere, empty folders. Set-up state is process-wide, so each
 // case sets the stage and the settings it starts from.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -163,6 +165,42 @@ TEST_F(SetupTest, AWallpaperThatDoesNotDecodeGivesNoPictureAndDrawsNoNumber) {
     EXPECT_EQ(Settings.BGType, 1);
     EXPECT_EQ(BackdropColour(), "none");
     EXPECT_EQ(RandomNext(), firstDraw);
+  }
+}
+
+// A named pipe, a device or a folder named like a picture is skipped like
+// a file that does not decode, at once: opening a pipe for reading would
+// otherwise wait for a writer that never comes.
+TEST_F(SetupTest, APipeNamedLikeAPictureFallsBackLikeAnUnreadableFile) {
+  TempFolder wallpaperFolder;
+  const std::string wallpaper = wallpaperFolder.File("wall.bmp");
+  ASSERT_TRUE(WritePicture(wallpaper, FileFormat::Bmp, SolidPicture(32, 32, Red), 32, 32));
+  TempFolder pipe, broken, folder;
+  ASSERT_EQ(mkfifo(pipe.File("holiday.jpg").c_str(), 0600), 0);
+  broken.AddFile("holiday.jpg", "not a picture");
+  std::filesystem::create_directory(folder.File("holiday.jpg"));
+  const struct {
+    const char* Name;
+    const TempFolder& Folder;
+  } rows[] = {{"a named pipe", pipe}, {"a file that does not decode", broken},
+              {"a folder", folder}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    // A stage that blocks ends the test process instead of hanging it.
+    alarm(30);
+    // The folder fails, so the wallpaper shows; with no wallpaper, a
+    // shipped picture.
+    SetWallpaper(wallpaper.c_str());
+    RunStageOne(2, row.Folder.Folder());
+    EXPECT_EQ(BackdropSource(), "red");
+    SetWallpaper(nullptr);
+    RunStageOne(2, row.Folder.Folder());
+    EXPECT_EQ(BackdropSource(), "shipped");
+    // As the wallpaper itself.
+    SetWallpaper(row.Folder.File("holiday.jpg").c_str());
+    RunStageOne(1, row.Folder.Folder());
+    EXPECT_EQ(BackdropSource(), "shipped");
+    alarm(0);
   }
 }
 
