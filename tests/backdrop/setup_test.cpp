@@ -188,18 +188,18 @@ TEST_F(SetupTest, APipeNamedLikeAPictureFallsBackLikeAnUnreadableFile) {
     SCOPED_TRACE(row.Name);
     // A stage that blocks ends the test process instead of hanging it.
     alarm(30);
-    // The folder fails, so the wallpaper shows; with no wallpaper, a
-    // shipped picture.
+    // The folder fails, so the wallpaper shows; with no wallpaper, no
+    // picture.
     SetWallpaper(wallpaper.c_str());
     RunStageOne(2, row.Folder.Folder());
-    EXPECT_EQ(BackdropSource(), "red");
+    EXPECT_EQ(BackdropColour(), "red");
     SetWallpaper(nullptr);
     RunStageOne(2, row.Folder.Folder());
-    EXPECT_EQ(BackdropSource(), "shipped");
+    EXPECT_EQ(BackdropColour(), "none");
     // As the wallpaper itself.
     SetWallpaper(row.Folder.File("holiday.jpg").c_str());
     RunStageOne(1, row.Folder.Folder());
-    EXPECT_EQ(BackdropSource(), "shipped");
+    EXPECT_EQ(BackdropColour(), "none");
     alarm(0);
   }
 }

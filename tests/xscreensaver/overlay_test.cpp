@@ -145,15 +145,18 @@ TEST_F(OverlayFiles, AStoreTheModuleWouldRefuseIsNotCopied) {
     alarm(20);  // a FIFO opened for reading waits for a writer
     SettingsOverlay overlay;
     overlay.Speed = 10;
-    std::string path, error;
-    ASSERT_TRUE(ApplySettingsOverlay(overlay, &path, &error)) << error;
+    int fd = -1;
+    std::string error;
+    ASSERT_TRUE(ApplySettingsOverlay(overlay, &fd, &error)) << error;
     alarm(0);
+    const std::string path = getenv("GOSSAMIRE_REGISTRY");
     RegistryFile file;
     file.Parse(ReadFile(path));
     EXPECT_EQ(Dword(file, "FlySpeed"), 10u);
     EXPECT_EQ(Dword(file, "MaxBFly"), 0xffffffffu) << "not copied from the user's store";
     EXPECT_LT(ReadFile(path).size(), 1000u);
-    RemoveSettingsOverlay(path);
+    RemoveSettingsOverlay(fd);
+    setenv("GOSSAMIRE_REGISTRY", store_.c_str(), 1);
   }
 }
 
