@@ -11,8 +11,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Animated butterflies fly over a backdrop picture (a grab of the screen, the\n\
 desktop wallpaper or a random picture from a folder), settle on it, cast\n\
 shadows and take off again. The package holds the display mode for\n\
-XScreenSaver, its settings for xscreensaver-settings, the saver module, a\n\
-settings dialog and the butterfly species.")
+XScreenSaver and MATE's screensaver, its settings for xscreensaver-settings,\n\
+the saver module, a settings dialog and the butterfly species.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
@@ -23,7 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Mesa's drivers draw; XScreenSaver runs the saver and grabs the desktop.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver, xscreensaver-data")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils, mate-screensaver")
 set(CPACK_STRIP_FILES ON)
 # What Debian asks of every package: the copyright, a compressed changelog,
 # and (for the module in lib/) the ldconfig trigger; lintian's overrides say

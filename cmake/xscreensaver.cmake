@@ -2,7 +2,11 @@
 # name XScreenSaver runs it by (a link in libexec/xscreensaver/ to the one in
 # bin/, which finds the module in lib/), its settings description, and the
 # manual page. Debian's XScreenSaver looks in /usr/libexec/xscreensaver and
-# /usr/share/xscreensaver/config.
+# /usr/share/xscreensaver/config. MATE's screensaver lists the desktop entries
+# in share/applications/screensavers/ and runs only programs in its fixed
+# folders of display modes, so the entry names the link in
+# /usr/libexec/xscreensaver whatever the prefix: under another prefix its
+# TryExec hides it rather than offering a mode that would show a black screen.
 set(GOSSAMIRE_HACK_DIR ${CMAKE_SOURCE_DIR}/hosts/xscreensaver)
 
 # Debian keeps manual pages compressed; -n leaves no time stamp in the file.
@@ -13,6 +17,7 @@ add_custom_command(
 add_custom_target(gossamire_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/gossamire.6x.gz)
 
 install(FILES ${GOSSAMIRE_HACK_DIR}/gossamire.xml DESTINATION share/xscreensaver/config)
+install(FILES ${GOSSAMIRE_HACK_DIR}/gossamire.desktop DESTINATION share/applications/screensavers)
 install(FILES ${CMAKE_BINARY_DIR}/gossamire.6x.gz DESTINATION share/man/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/gossamire)
 install(CODE [[

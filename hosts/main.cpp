@@ -11,7 +11,26 @@
 #include "hosts/wayland/wayland_host.h"
 #include "hosts/window_host.h"
 #include "hosts/xscreensaver_host.h"
+#include "hosts/xscreensaver_list.h"
 #include "hosts/xscreensaver_options.h"
+
+namespace {
+
+int AddToXScreenSaver() {
+  const char* home = getenv("HOME");
+  if (!home || !*home) {
+    fputs("gossamire: HOME is not set: no ~/.xscreensaver to add Gossamire to\n", stderr);
+    return 1;
+  }
+  std::string message;
+  const ListChange change =
+      AddToXScreenSaverFile(std::string(home) + "/.xscreensaver", XScreenSaverSystemDefaults,
+                            &message);
+  fprintf(change == ListChange::Refused ? stderr : stdout, "gossamire: %s\n", message.c_str());
+  return change == ListChange::Refused ? 1 : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // XScreenSaver starts its display modes with options of their own.
@@ -30,6 +49,7 @@ int main(int argc, char** argv) {
     fputs(HostUsage(), stdout);
     return 0;
   }
+  if (options.Action == HostAction::AddToXScreenSaver) return AddToXScreenSaver();
   ModuleApi api;
   std::string path = options.ModulePath.empty() ? DefaultModulePath() : options.ModulePath;
   if (!LoadModuleApi(path, &api, &error)) {

@@ -35,6 +35,9 @@ const char Usage[] =
     "  --every K         offscreen, with --out: also write every K-th frame to\n"
     "                    FILE-000123.png beside FILE.png (the number is the frame's)\n"
     "  --settings        run the module's settings dialog (DisplayDialog) and exit\n"
+    "  --add-to-xscreensaver\n"
+    "                    add Gossamire to your XScreenSaver display modes (the\n"
+    "                    programs list in ~/.xscreensaver) and exit\n"
     "  --help            show this text and exit\n"
     "\n"
     "Under Wayland any key, button, scroll, touch or pointer motion of more than a\n"
@@ -187,6 +190,8 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool 
       o.Action = HostAction::Help;
     } else if (name == "--settings") {
       o.Action = HostAction::Settings;
+    } else if (name == "--add-to-xscreensaver") {
+      o.Action = HostAction::AddToXScreenSaver;
     } else if (name == "--window") {
       seen.Window = true;
     } else if (name == "--offscreen") {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-enum class HostAction { Run, Help, Settings };
+enum class HostAction { Run, Help, Settings, AddToXScreenSaver };
 enum class HostMode { Window, Offscreen, Wayland };
 
 struct HostOptions {

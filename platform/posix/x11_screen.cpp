@@ -18,6 +18,7 @@ struct X11Screen {
   X11Connection Connection;
   ::Window Root = 0;
   ::Window Saver = 0;  // XScreenSaver's window for this process; 0 when on our own
+  bool Daemon = false;  // XScreenSaver's daemon runs: it has a snapshot to give
   int32_t Width = 0;
   int32_t Height = 0;
 };
@@ -100,6 +101,10 @@ X11Screen* X11OpenScreen(int32_t* width, int32_t* height) {
       screen->Width = attributes.width;
       screen->Height = attributes.height;
     }
+    // A top-level window that goes while it is looked at is no failure.
+    screen->Connection.Catch();
+    screen->Daemon = XScreenSaverDaemonRuns(display);
+    screen->Connection.Sync();
   }
   *width = screen->Width;
   *height = screen->Height;
@@ -109,6 +114,9 @@ X11Screen* X11OpenScreen(int32_t* width, int32_t* height) {
 PlatformBitmap* X11StretchScreen(X11Screen* screen, int32_t width, int32_t height,
                                  uint8_t** bits) {
   if (!screen || screen->Width < 1 || screen->Height < 1) return nullptr;
+  // Another saver's window (MATE's) covers the desktop and no snapshot of
+  // it exists: the grab fails, so that the wallpaper or a picture is shown.
+  if (screen->Saver && !screen->Daemon) return nullptr;
   PlatformBitmap* bitmap = NewBitmap(width, height);
   if (!bitmap) return nullptr;
   screen->Connection.Catch();

@@ -86,7 +86,37 @@ bool RunGetImage(const char* display, ::Window window, Pixmap pixmap) {
   return false;
 }
 
+bool HasProperty(::Display* display, ::Window window, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType,
+                                        &type, &format, &count, &left, &data);
+  if (data) XFree(data);
+  return status == Success && type != 0;
+}
+
 }  // namespace
+
+bool XScreenSaverDaemonRuns(::Display* display) {
+  // The atom exists once any client has named it: without it, no daemon.
+  const Atom version = XInternAtom(display, "_SCREENSAVER_VERSION", True);
+  if (version == 0) return false;
+  bool found = false;
+  for (int screen = 0; screen < ScreenCount(display) && !found; ++screen) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, RootWindow(display, screen), &root, &parent, &children, &count)) {
+      continue;
+    }
+    for (unsigned i = 0; i < count && !found; ++i) {
+      found = HasProperty(display, children[i], version);
+    }
+    if (children) XFree(children);
+  }
+  return found;
+}
 
 XImage* GrabForXScreenSaver(::Display* display, ::Window window) {
   XWindowAttributes attributes;

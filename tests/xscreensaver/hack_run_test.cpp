@@ -1,18 +1,21 @@
 // The display mode run by hand on an Xvfb server of the test's own: a stop
-// signal during set-up, the image helper it runs, a fatal error, a window it
-// was given, and the settings copy of a run that is killed.
+// signal during set-up, the image helper it runs, the grab under a saver that
+// is not XScreenSaver, a fatal error, a window it was given, and the settings
+// copy of a run that is killed.
 #include <gtest/gtest.h>
 
 // Before Xlib, whose macros (None, Success) would clash with its names.
 #include "tests/butterflies/species_bytes.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -138,6 +141,18 @@ class HackRun : public ::testing::Test {
     return window;
   }
 
+  // What XScreenSaver's daemon leaves on the display while it runs: an
+  // unmapped top-level window carrying its version.
+  Window MakeDaemonWindow() {
+    const Window window = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+    const char version[] = "6.06";
+    XChangeProperty(x_, window, XInternAtom(x_, "_SCREENSAVER_VERSION", False), XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(version),
+                    sizeof version - 1);
+    XSync(x_, False);
+    return window;
+  }
+
   // The mapped top-level windows not made by this test, by name.
   std::set<std::string> OtherMappedWindows(Window mine) {
     std::set<std::string> names;
@@ -177,6 +192,7 @@ TEST_F(HackRun, StopSignalWhileTheImageHelperRunsEndsTheRunAndTheHelpersGroup) {
   WriteFile(onPath + "/xscreensaver-getimage", "#!/bin/sh\ntouch \"$PATH_FAKE_RAN\"\nexit 1\n",
             true);
   const Window saver = MakeWindow(0, 0, 320, 240);
+  const Window daemon = MakeDaemonWindow();
   EnvList env = BaseEnv(Store(true));
   env.push_back({"XSCREENSAVER_WINDOW", std::to_string(saver)});
   env.push_back({"PATH", onPath + ":/usr/bin:/bin"});
@@ -204,6 +220,70 @@ TEST_F(HackRun, StopSignalWhileTheImageHelperRunsEndsTheRunAndTheHelpersGroup) {
   EXPECT_TRUE(Ended(helper)) << "the helper outlived the run";
   EXPECT_TRUE(Ended(child)) << "the helper's child outlived the run";
   EXPECT_FALSE(fs::exists(dir_ + "/path-fake-ran")) << "the helper was found through PATH";
+  XDestroyWindow(x_, daemon);
+}
+
+// A 24-bit BMP of one colour.
+std::string SolidBmp(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  const uint32_t size = 54 + static_cast<uint32_t>(row * height);
+  std::string bmp(size, '\0');
+  auto put = [&bmp](size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  bmp[0] = 'B', bmp[1] = 'M';
+  put(2, size, 4), put(10, 54, 4), put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4), put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2), put(28, 24, 2);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const size_t at = 54 + static_cast<size_t>(y * row + x * 3);
+      bmp[at] = static_cast<char>(blue), bmp[at + 1] = static_cast<char>(green);
+      bmp[at + 2] = static_cast<char>(red);
+    }
+  }
+  return bmp;
+}
+
+// MATE's saver also names its window in XSCREENSAVER_WINDOW, but no
+// XScreenSaver daemon runs and xscreensaver-getimage has no desktop to give
+// (it paints a test card). There the grab fails at once without the helper,
+// and the wallpaper is shown instead.
+TEST_F(HackRun, WithoutXScreenSaversDaemonTheGrabGivesWayToTheWallpaper) {
+  InstallStandIn();
+  const std::string wallpaper = dir_ + "/wallpaper.bmp";
+  WriteFile(wallpaper, SolidBmp(16, 16, 0xe0, 0x70, 0x10));
+  const Window saver = MakeWindow(0, 0, 320, 240);
+  EnvList env = BaseEnv(Store(true, "\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"
+                                    "\"Wallpaper\"=\"" + wallpaper + "\"\n"));
+  env.push_back({"XSCREENSAVER_WINDOW", std::to_string(saver)});
+  env.push_back({"STAND_IN_PIDS", dir_ + "/pids"});
+  const std::string out = dir_ + "/out";
+  ChildProcess host(Host, {"--root", "--module", StandInModule, "--backdrop", "grab"}, env, out);
+  // Set-up and the first frames come within this time on any machine that
+  // runs the saver at all; the helper would hold set-up for 20 seconds.
+  size_t wallpaperPixels = 0;
+  const double end = Now() + 10.0;
+  while (Now() < end && host.Wait(0.2) == -2) {
+    XImage* image = XGetImage(x_, saver, 0, 0, 320, 240, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    wallpaperPixels = 0;
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+        if (std::abs(r - 0xe0) < 12 && std::abs(g - 0x70) < 12 && std::abs(b - 0x10) < 12) {
+          ++wallpaperPixels;
+        }
+      }
+    }
+    XDestroyImage(image);
+    if (wallpaperPixels > 320 * 240 / 2) break;
+  }
+  EXPECT_EQ(host.Stop(3.0), 0) << ReadText(out);
+  EXPECT_GT(wallpaperPixels, 320u * 240u / 2) << "the wallpaper is not the backdrop\n"
+                                                 << ReadText(out);
+  EXPECT_FALSE(fs::exists(dir_ + "/pids")) << "xscreensaver-getimage ran";
 }
 
 // A fatal error in set-up (no species) under a covering saver: the message

@@ -54,7 +54,8 @@ DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -qq --no-install-
 installed=1
 for f in /usr/libexec/xscreensaver/gossamire /usr/share/xscreensaver/config/gossamire.xml \
          /usr/bin/gossamire /usr/lib/libgossamire.so /usr/share/gossamire/BFlyData/GOT-F.bfly \
-         /usr/share/man/man6/gossamire.6x.gz; do
+         /usr/share/man/man6/gossamire.6x.gz /usr/share/applications/screensavers/gossamire.desktop \
+         /usr/share/doc/gossamire/copyright; do
   [ -e "$f" ] || { echo "not installed: $f"; exit 1; }
 done
 
