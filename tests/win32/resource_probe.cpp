@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -64,6 +65,26 @@ void CheckManifest(HMODULE file) {
   }
   std::printf("%s: manifest: dpiAwareness %s, dpiAware %s, Common Controls 6\n", File,
               awareness.c_str(), aware.c_str());
+}
+
+// The system's loader takes the manifest (a malformed one keeps the program
+// from starting at all) and reads the DPI settings from it.
+void CheckManifestLoads() {
+  ACTCTXA request = {};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = File;
+  request.lpResourceName = MAKEINTRESOURCEA(1);
+  HANDLE context = CreateActCtxA(&request);
+  if (context == INVALID_HANDLE_VALUE) Fail("the loader does not take the manifest");
+  WCHAR value[64] = {};
+  SIZE_T written = 0;
+  const bool read = QueryActCtxSettingsW(
+      0, context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness",
+      value, 64, &written);
+  ReleaseActCtx(context);
+  if (!read || !wcsstr(value, L"PerMonitorV2")) Fail("the loader reads no PerMonitorV2 from it");
+  std::printf("%s: the loader reads dpiAwareness %ls\n", File, value);
 }
 
 void CheckName(HMODULE file) {
@@ -149,6 +170,7 @@ int main(int argc, char** argv) {
     CheckManifest(file);
   }
   FreeLibrary(file);
+  if (kind == "saver") CheckManifestLoads();
   CheckVersion(File, argv[3]);
   return 0;
 }
