@@ -4,6 +4,7 @@
 // opening the readme and the web page.
 #include "platform/platform.h"
 
+#include "platform/win32/dialog_labels.h"
 #include "platform/win32/windows_lean.h"
 // After <windows.h>:
 #include <objbase.h>
@@ -96,7 +97,9 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   if (message == WM_HSCROLL) {
     lParam = lParam ? GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0;
   }
-  return SettingsDialogProc(*dialog, message, wParam, lParam);
+  const INT_PTR result = SettingsDialogProc(*dialog, message, wParam, lParam);
+  if (message == WM_INITDIALOG) FitDialogLabels(window);
+  return result;
 }
 
 // This module's own instance, which holds the template when the host passes none.

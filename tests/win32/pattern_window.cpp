@@ -1,6 +1,7 @@
 // Paints a known pattern over the whole screen, as a Windows desktop would
 // show it: red top left, green top right, blue bottom left, yellow bottom
-// right. Ends when the file named by its argument appears.
+// right. Ends when the file named by its argument appears. It sees the
+// screen in real pixels, as the desktop does on a scaled display.
 //   pattern_window.exe <stop file>
 #include <windows.h>
 
@@ -45,6 +46,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   StopFile = commandLine;
+  SetProcessDPIAware();
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = Procedure;
   windowClass.hInstance = instance;

@@ -6,19 +6,25 @@
 # pattern's program ends: the saver's backdrop still shows the pattern,
 # upright with true colours (so it is the grab, not the window beneath).
 # A real move of the mouse ends the saver, with exit status 0.
-#   saver_grab_under_wine.sh <x86|x64> <work dir> <pattern_window.cpp> <species folder>
+# With a DPI (144, 192) the display is scaled: the saver must still cover the
+# whole screen and grab the whole desktop, not a corner of either.
+#   saver_grab_under_wine.sh <x86|x64> <work dir> <pattern_window.cpp> <species folder> [DPI]
 set -uo pipefail
 here=$(dirname "$0")
 source "$here/wine.sh"
 wine_init "$1" "$2"
 source "$here/saver_support.sh"
-pattern_source=$3 species=$4
-dir="$2/saver-grab"
+pattern_source=$3 species=$4 dpi=${5:-}
+dir="$2/saver-grab${dpi:+-$dpi}"
 rm -rf "$dir" && mkdir -p "$dir"
 saver_need_screen_tools
 
 wine_compile "$pattern_source" "$dir/pattern_window.exe" -mwindows -lgdi32
 wine_start_xvfb 800x600x24
+if [ -n "$dpi" ]; then
+  wine_set_dpi "$dpi"
+  echo "a display scaled to $dpi DPI"
+fi
 # The picture folder must exist, or the saver shows the wallpaper instead of
 # a grab; Wine's prefix has no C:\WINDOWS\Web\Wallpaper.
 saver_settings "BFly Path" REG_SZ "$(saver_species_folder "$species")" \

@@ -150,9 +150,22 @@ wine_wait_server() {
   timeout 60 "$WINESERVER" -w
 }
 
+# A scaled display: the prefix's DPI (LogPixels; 96 is unscaled) until the
+# test ends, when the prefix gets its default back for the other tests.
+# wine_set_dpi DPI
+wine_set_dpi() {
+  "$WINE_LOADER" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    >/dev/null 2>&1 || wine_fail "cannot set the prefix's DPI to $1"
+  wine_dpi_set=1
+}
+wine_dpi_set=""
+
 wine_cleanup() {
   local pid
   for pid in "${wine_background_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  if [ -n "$wine_dpi_set" ]; then
+    "$WINE_LOADER" reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1
+  fi
   # Programs of the prefix that outlive the test: this prefix's server ends them.
   if ! timeout 20 "$WINESERVER" -w 2>/dev/null; then
     "$WINESERVER" -k 2>/dev/null
