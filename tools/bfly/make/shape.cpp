@@ -17,6 +17,7 @@ constexpr double kMaxShareOfPicture = 0.75;
 constexpr int kCutSide = 320;       // the graph cut's picture size
 constexpr int kCutIterations = 4;
 constexpr double kPieceShare = 0.3;  // of the largest piece: a wing, not a speck
+constexpr double kWingHoleShare = 0.12;  // of the shape: a hole that large is a wing
 
 std::string Percent(double share) {
   char text[32];
@@ -100,7 +101,9 @@ float BorderPercentile(const cv::Mat& d, int strip, float q) {
 
 // Keeps the largest connected shape, and pieces nearly as large (a wing a
 // slender body barely joins to the other may come apart from it), and fills
-// their holes smaller than maxHole pixels. Returns the shape's area.
+// their holes smaller than maxHole pixels. A hole the size of a wing is a
+// wing whose colour matches the backdrop inside its bright rim, not a clear
+// panel: it is filled too. Returns the shape's area.
 int LargestShape(const cv::Mat& binary, int maxHole, cv::Mat* mask, cv::Rect* box) {
   cv::Mat labels, stats, centroids;
   const int n = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S);
@@ -124,9 +127,10 @@ int LargestShape(const cv::Mat& binary, int maxHole, cv::Mat* mask, cv::Rect* bo
     const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
     const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
     const bool edge = x == 0 || y == 0 || x + w == binary.cols || y + h == binary.rows;
-    if (!edge && stats.at<int>(i, cv::CC_STAT_AREA) <= maxHole) {
+    const int hole = stats.at<int>(i, cv::CC_STAT_AREA);
+    if (!edge && (hole <= maxHole || hole >= kWingHoleShare * area)) {
       mask->setTo(255, labels == i);
-      area += stats.at<int>(i, cv::CC_STAT_AREA);
+      area += hole;
     }
   }
   return area;
@@ -222,5 +226,9 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   cv::Mat near;
   cv::dilate(shape->Mask, near, kernel);
   shape->Alpha.setTo(0.0f, near == 0);
+  // Inside the shape, colours close to the backdrop's are still the wing's.
+  cv::Mat inner;
+  cv::erode(shape->Mask, inner, kernel);
+  shape->Alpha.setTo(1.0f, inner);
   return true;
 }
