@@ -262,8 +262,8 @@ TEST(BflyTool, MakeRefusesPicturesWithoutAButterfly) {
   } rows[] = {{landscape, "no axis of symmetry"}, {blank, "found no shape"}, {tiny, "only 24 x 16 pixels"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Picture);
-    const std::string out = Temp("refused.bfly");
-    const std::string preview = Temp("refused.png");
+    const std::string out = Temp("not-made.bfly");
+    const std::string preview = Temp("not-made.png");
     const ToolRun run = Tool("make " + row.Picture + " --name Nothing -o " + out + " --preview " + preview);
     EXPECT_EQ(run.Status, 1) << run.Err;
     EXPECT_NE(run.Err.find(row.Says), std::string::npos) << run.Err;
