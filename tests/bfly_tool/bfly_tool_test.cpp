@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -209,3 +210,64 @@ TEST(BflyTool, PackRefusesWhatTheLoaderCouldNotUse) {
 }
 
 }  // namespace
+
+// A 24-bit BMP of width × height pixels painted by colour(x, y) -> 0xRRGGBB.
+template <typename Colour>
+std::string WriteBmp(const std::string& name, int width, int height, Colour colour) {
+  const int stride = (width * 3 + 3) & ~3;
+  Bytes b(54 + std::size_t(stride) * height, 0);
+  auto put32 = [&](std::size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, uint32_t(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, uint32_t(width));
+  put32(22, uint32_t(height));
+  b[26] = 1;
+  b[28] = 24;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t c = colour(x, height - 1 - y);  // rows stored bottom first
+      uint8_t* p = &b[54 + std::size_t(y) * stride + x * 3];
+      p[0] = uint8_t(c);
+      p[1] = uint8_t(c >> 8);
+      p[2] = uint8_t(c >> 16);
+    }
+  }
+  return WriteTempFile(name, b);
+}
+
+uint32_t Rgb(int r, int g, int b) {
+  auto c = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+  return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+TEST(BflyTool, MakeRefusesPicturesWithoutAButterfly) {
+  // A landscape: sky over rolling green hills with grass, a dark tree line.
+  const std::string landscape = WriteBmp("landscape.bmp", 320, 240, [](int x, int y) {
+    const int horizon = 120 + int(25 * std::sin(x * 0.03)) + int(10 * std::sin(x * 0.11));
+    if (y < horizon - 12 && !(y > horizon - 30 && (x / 9) % 3 == 0)) return Rgb(110 + y / 3, 160 + y / 4, 235);
+    const int grass = ((x * 73 + y * 151) % 37) - 18;
+    if (y < horizon) return Rgb(30, 60 + grass, 30);
+    return Rgb(70 + grass, 140 + grass + (240 - y) / 4, 50);
+  });
+  const std::string blank = WriteBmp("blank.bmp", 320, 240, [](int, int) { return Rgb(250, 250, 246); });
+  const std::string tiny = WriteBmp("tiny.bmp", 24, 16, [](int x, int) { return x > 8 && x < 16 ? 0u : Rgb(255, 255, 255); });
+  const struct {
+    std::string Picture;
+    const char* Says;
+  } rows[] = {{landscape, "no axis of symmetry"}, {blank, "found no shape"}, {tiny, "only 24 x 16 pixels"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Picture);
+    const std::string out = Temp("not-made.bfly");
+    const std::string preview = Temp("not-made.png");
+    const ToolRun run = Tool("make " + row.Picture + " --name Nothing -o " + out + " --preview " + preview);
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_NE(run.Err.find(row.Says), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::ifstream(out).good());
+    EXPECT_FALSE(std::ifstream(preview).good());
+  }
+}

@@ -1,4 +1,4 @@
-// bfly: inspect, unpack, pack and preview butterfly data files (".bfly").
+// bfly: inspect, unpack, pack, preview and make butterfly data files (".bfly").
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +20,13 @@ void Usage(std::FILE* out) {
       "      MODE: opaque (0, the default), colour-key (1) or brightness (2)\n"
       "  bfly preview FILE --out SHEET.png [--cell PIXELS]\n"
       "      draws the species with the module's own code at wing angles 0, 45,\n"
-      "      90 and 140 degrees, from above (top row) and the side (bottom row)\n",
+      "      90 and 140 degrees, from above (top row) and the side (bottom row)\n"
+      "  bfly make PICTURE --name NAME -o OUT.bfly [--underside PICTURE]\n"
+      "            [--preview SHEET.png] [--scale N]\n"
+      "      a species from a picture of a butterfly seen from above, wings spread,\n"
+      "      head toward the top, on a plain or simple background\n"
+      "  bfly make DIR -o FOLDER [--scale N]\n"
+      "      one species per picture in DIR; lists the pictures it skipped and why\n",
       out);
 }
 
@@ -36,6 +42,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "pack") == 0) return RunPack(argc - 2, argv + 2);
   if (std::strcmp(command, "unpack") == 0) return RunUnpack(argc - 2, argv + 2);
   if (std::strcmp(command, "preview") == 0) return RunPreview(argc - 2, argv + 2);
+  if (std::strcmp(command, "make") == 0) return RunMake(argc - 2, argv + 2);
   if (std::strcmp(command, "help") == 0 || std::strcmp(command, "--help") == 0) {
     Usage(stdout);
     return 0;

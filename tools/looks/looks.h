@@ -2,7 +2,9 @@
 #ifndef GOSSAMIRE_TOOLS_LOOKS_LOOKS_H
 #define GOSSAMIRE_TOOLS_LOOKS_LOOKS_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The two silhouettes of a species seen from above with its wings flat:
 // "drawn" is what the normal pass covers (texture alpha included), "shadow"
@@ -10,13 +12,23 @@
 struct SilhouetteMatch {
   double DrawnIou = 0;
   double ShadowIou = 0;
+  // Mean absolute difference of the red, green and blue values (0..255) of
+  // the unlit texels over the pixels both species draw.
+  double ColourDifference = 0;
 };
 
 // Renders both species at size × size pixels in one frame fitted to the
 // reference species and compares their silhouettes (intersection over
-// union). With outPrefix set, writes the four masks as PNG files.
+// union). With fitEach, each species gets the frame that fits its own drawn
+// silhouette instead, so shapes compare whatever their sizes. With outPrefix
+// set, writes the four masks as PNG files.
 bool CompareSilhouettes(const std::string& reference, const std::string& other, int size,
-                        const std::string& outPrefix, SilhouetteMatch* match, std::string* error);
+                        const std::string& outPrefix, SilhouetteMatch* match, std::string* error,
+                        bool fitEach = false);
+
+// The species from above with its wings flat, unlit, filling most of a
+// size × size picture: RGBA rows top first, alpha 255 where it is drawn.
+bool RenderTopView(const std::string& path, int size, std::vector<uint8_t>* rgba, std::string* error);
 
 struct BrightnessOptions {
   std::string Folder;      // butterfly data folder, ending with '/'

@@ -1,9 +1,11 @@
 // species_looks: how the species look as the module draws them.
 //
 //   species_looks silhouette REFERENCE.bfly OTHER.bfly [--size PIXELS] [--out PREFIX]
+//                            [--fit-each]
 //       the two species from above, wings flat, in one frame fitted to the
-//       reference; prints the intersection over union of what is drawn and
-//       of the bare geometry (the shadow's outline)
+//       reference (or each in a frame fitted to its own drawn silhouette);
+//       prints the intersection over union of what is drawn and of the bare
+//       geometry (the shadow's outline), and the mean colour difference
 //   species_looks brightness FOLDER/ [--count N] [--seconds S] [--out PREFIX]
 //       a random mix of the folder's species flying over mid grey without
 //       shadows: mean brightness of the butterflies' pixels as lit, against
@@ -20,7 +22,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: species_looks silhouette REFERENCE.bfly OTHER.bfly [--size PIXELS] "
-               "[--out PREFIX]\n"
+               "[--out PREFIX] [--fit-each]\n"
                "       species_looks brightness FOLDER/ [--count N] [--seconds S] [--out PREFIX]\n");
   return 2;
 }
@@ -28,8 +30,11 @@ int Usage() {
 int Silhouette(int argc, char** argv) {
   std::string files[2], out;
   int size = 256, n = 0;
+  bool fitEach = false;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--fit-each") == 0) {
+      fitEach = true;
+    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
       size = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
       out = argv[++i];
@@ -42,11 +47,12 @@ int Silhouette(int argc, char** argv) {
   if (n != 2 || size < 16 || size > 4096) return Usage();
   SilhouetteMatch m;
   std::string error;
-  if (!CompareSilhouettes(files[0], files[1], size, out, &m, &error)) {
+  if (!CompareSilhouettes(files[0], files[1], size, out, &m, &error, fitEach)) {
     std::fprintf(stderr, "species_looks: %s\n", error.c_str());
     return 1;
   }
-  std::printf("drawn IoU %.4f  shadow IoU %.4f\n", m.DrawnIou, m.ShadowIou);
+  std::printf("drawn IoU %.4f  shadow IoU %.4f  colour difference %.1f\n", m.DrawnIou,
+              m.ShadowIou, m.ColourDifference);
   return 0;
 }
 

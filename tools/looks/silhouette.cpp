@@ -65,9 +65,7 @@ View FitView(const Butterfly& b) {
   return v;
 }
 
-// Draws the butterfly white on black from above; drawn = textured with the
-// module's alpha test, else the bare triangles. Returns one byte per pixel.
-std::vector<uint8_t> Mask(const HeadlessGl& gl, const Butterfly& b, const View& v, bool drawn) {
+void LookFromAbove(const HeadlessGl& gl, const View& v) {
   glViewport(0, 0, gl.Width, gl.Height);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -78,6 +76,12 @@ std::vector<uint8_t> Mask(const HeadlessGl& gl, const Butterfly& b, const View& 
   glLoadIdentity();
   gluLookAt(v.X, v.Y + 50.0, v.Z, v.X, v.Y, v.Z, 0.0, 0.0, 1.0);
   glDisable(GL_LIGHTING);
+}
+
+// Draws the butterfly white on black from above; drawn = textured with the
+// module's alpha test, else the bare triangles. Returns one byte per pixel.
+std::vector<uint8_t> Mask(const HeadlessGl& gl, const Butterfly& b, const View& v, bool drawn) {
+  LookFromAbove(gl, v);
   glColor4f(1, 1, 1, 1);
   if (drawn) {
     // Texture blend mode with white on white: the colour is white wherever a
@@ -103,6 +107,75 @@ std::vector<uint8_t> Mask(const HeadlessGl& gl, const Butterfly& b, const View& 
   return mask;
 }
 
+// The frame that fits the square round the wings of the butterfly's drawn
+// silhouette in the view v, with a small margin. Rows and columns that the
+// silhouette barely crosses (antennae, the abdomen's tip) do not count: how
+// far a made body reaches past the wings would otherwise rescale the wings.
+View FitDrawn(const HeadlessGl& gl, const Butterfly& b, const View& v) {
+  const std::vector<uint8_t> mask = Mask(gl, b, v, true);
+  std::vector<int> rows(gl.Height, 0), columns(gl.Width, 0);
+  for (int y = 0; y < gl.Height; ++y) {
+    for (int x = 0; x < gl.Width; ++x) {
+      if (!mask[std::size_t(y) * gl.Width + x]) continue;
+      ++rows[y];
+      ++columns[x];
+    }
+  }
+  const int thin = std::max(1, gl.Width * 6 / 100);
+  int x0 = gl.Width, y0 = gl.Height, x1 = -1, y1 = -1;
+  for (int y = 0; y < gl.Height; ++y) {
+    if (rows[y] < thin) continue;
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  for (int x = 0; x < gl.Width; ++x) {
+    if (columns[x] < thin) continue;
+    x0 = std::min(x0, x);
+    x1 = x;
+  }
+  if (y1 < 0) x1 = -1;
+  if (x1 < 0) return v;
+  const float unit = 2 * v.Half / gl.Width;  // world units per pixel
+  View fitted = v;
+  // Seen from above with z up the picture, the picture's right is -x.
+  fitted.X = v.X - ((x0 + x1 + 1) * 0.5f - gl.Width * 0.5f) * unit;
+  fitted.Z = v.Z + (gl.Height * 0.5f - (y0 + y1 + 1) * 0.5f) * unit;
+  fitted.Half = std::max(x1 + 1 - x0, y1 + 1 - y0) * 0.5f * unit * 1.05f;
+  return fitted;
+}
+
+// The butterfly from above, unlit, its texels as they are: RGBA, alpha 255
+// where it is drawn and 0 elsewhere.
+std::vector<uint8_t> Colours(const HeadlessGl& gl, const Butterfly& b, const View& v) {
+  LookFromAbove(gl, v);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_CULL_FACE);
+  const AlphaTestState host = BeginButterflyPass();
+  DrawButterfly(b, false);
+  EndButterflyPass(host);
+  glDisable(GL_CULL_FACE);
+  glFinish();
+  std::vector<uint8_t> rgba(std::size_t(gl.Width) * gl.Height * 4);
+  HeadlessGlReadTopDown(gl, rgba.data());
+  const std::vector<uint8_t> mask = Mask(gl, b, v, true);
+  for (std::size_t i = 0; i < mask.size(); ++i) rgba[4 * i + 3] = mask[i];
+  return rgba;
+}
+
+// Mean absolute difference of the colour channels (0..255) over the pixels
+// both pictures draw.
+double ColourDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  double sum = 0;
+  long n = 0;
+  for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
+    if (!a[i + 3] || !b[i + 3]) continue;
+    for (int c = 0; c < 3; ++c) sum += std::abs(int(a[i + c]) - int(b[i + c]));
+    ++n;
+  }
+  return n ? sum / (3.0 * n) : 0.0;
+}
+
 double Iou(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   long both = 0, either = 0;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -124,7 +197,8 @@ bool WriteMask(const std::string& path, int size, const std::vector<uint8_t>& ma
 }  // namespace
 
 bool CompareSilhouettes(const std::string& reference, const std::string& other, int size,
-                        const std::string& outPrefix, SilhouetteMatch* match, std::string* error) {
+                        const std::string& outPrefix, SilhouetteMatch* match, std::string* error,
+                        bool fitEach) {
   HeadlessGl gl;
   char reason[256] = {};
   if (!HeadlessGlCreate(size, size, &gl, reason, sizeof reason)) {
@@ -141,10 +215,13 @@ bool CompareSilhouettes(const std::string& reference, const std::string& other, 
       glEnable(GL_DEPTH_TEST);
       glCullFace(GL_BACK);
       const View v = FitView(a.B);
-      const std::vector<uint8_t> drawnA = Mask(gl, a.B, v, true), drawnB = Mask(gl, b.B, v, true);
-      const std::vector<uint8_t> shadowA = Mask(gl, a.B, v, false), shadowB = Mask(gl, b.B, v, false);
+      const View va = fitEach ? FitDrawn(gl, a.B, v) : v;
+      const View vb = fitEach ? FitDrawn(gl, b.B, FitView(b.B)) : v;
+      const std::vector<uint8_t> drawnA = Mask(gl, a.B, va, true), drawnB = Mask(gl, b.B, vb, true);
+      const std::vector<uint8_t> shadowA = Mask(gl, a.B, va, false), shadowB = Mask(gl, b.B, vb, false);
       match->DrawnIou = Iou(drawnA, drawnB);
       match->ShadowIou = Iou(shadowA, shadowB);
+      match->ColourDifference = ColourDifference(Colours(gl, a.B, va), Colours(gl, b.B, vb));
       if (!outPrefix.empty()) {
         ok = WriteMask(outPrefix + "-drawn-reference.png", size, drawnA) &&
              WriteMask(outPrefix + "-drawn.png", size, drawnB) &&
@@ -152,6 +229,31 @@ bool CompareSilhouettes(const std::string& reference, const std::string& other, 
              WriteMask(outPrefix + "-shadow.png", size, shadowB);
         if (!ok) *error = "cannot write the masks at " + outPrefix;
       }
+    }
+  }
+  HeadlessGlDestroy(&gl);
+  return ok;
+}
+
+bool RenderTopView(const std::string& path, int size, std::vector<uint8_t>* rgba, std::string* error) {
+  HeadlessGl gl;
+  char reason[256] = {};
+  if (!HeadlessGlCreate(size, size, &gl, reason, sizeof reason)) {
+    *error = reason;
+    return false;
+  }
+  bool ok = true;
+  {
+    LoadedSpecies s;
+    if (!Load(path, &s)) {
+      *error = "cannot load " + path;
+      ok = false;
+    } else {
+      glEnable(GL_DEPTH_TEST);
+      glCullFace(GL_BACK);
+      View v = FitView(s.B);
+      v.Half *= 1.15f;  // room round the wing tips, as a photo has
+      *rgba = Colours(gl, s.B, v);
     }
   }
   HeadlessGlDestroy(&gl);

@@ -212,6 +212,7 @@ void BuildBody(ModelBuilder* b, const BodyStyle& s) {
   }
   // Six legs under the thorax, reaching out and down (they touch the plane a
   // butterfly settles on).
+  if (!s.Legs) return;
   for (float side : {1.0f, -1.0f}) {
     for (int pair = 0; pair < 3; ++pair) {
       const float z = 0.52f - 0.2f * pair, sweep = 0.28f * (1 - pair);  // fore legs reach forward

@@ -57,6 +57,7 @@ struct BodyStyle {
   float AbdomenLength = 1.55f;
   float AbdomenRadius = 0.15f;
   float ThoraxRadius = 0.2f;
+  bool Legs = true;
 };
 
 struct SpeciesDef {

@@ -1,0 +1,30 @@
+// bfly make: a species in the style of the shipped ones, built from a
+// picture of a butterfly seen from above with its wings spread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bflywrite/bfly_writer.h"
+#include "make/picture.h"
+
+// The middle of the shipped species' model scales (112 to 158).
+constexpr int kMadeModelScale = 135;
+
+struct MakeOptions {
+  std::string Name;               // the species' display name
+  int ModelScale = kMadeModelScale;
+  const RgbaPicture* Underside = nullptr;  // a picture of the underside, if any
+};
+
+// What bfly make found on the way, for its report.
+struct MakeReport {
+  float Tilt = 0;        // degrees the picture was turned
+  double Symmetry = 0;   // mirror overlap of the shape
+  int Triangles = 0;
+};
+
+// Builds the file's layout. When the picture holds no butterfly, writes
+// what it found instead into *found and returns false.
+bool MakeSpeciesFromPicture(const RgbaPicture& top, const MakeOptions& options,
+                            BflyWriteSpec* layout, MakeReport* report, std::string* found);

@@ -1,0 +1,234 @@
+#include "make/shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+constexpr int kBackgroundClusters = 4;  // enough for a textured or two-tone backdrop
+constexpr int kMaxBorderSamples = 6000;
+constexpr float kMinThreshold = 9.0f;   // Lab units: a difference the eye sees at once
+constexpr double kMinShareOfPicture = 0.01;
+constexpr double kMaxShareOfPicture = 0.75;
+constexpr int kCutSide = 320;       // the graph cut's picture size
+constexpr int kCutIterations = 4;
+constexpr double kPieceShare = 0.3;  // of the largest piece: a wing, not a speck
+constexpr double kWingHoleShare = 0.12;  // of the shape: a hole that large is a wing
+
+std::string Percent(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f%%", share * 100.0);
+  return text;
+}
+
+// The picture at working size as float RGB; transparent pixels become a
+// colour no butterfly photo has, so that they count as background.
+cv::Mat WorkingColour(const RgbaPicture& p) {
+  cv::Mat rgba(p.Height, p.Width, CV_8UC4, const_cast<uint8_t*>(p.Rgba.data()));
+  cv::Mat rgb(p.Height, p.Width, CV_8UC3);
+  for (int y = 0; y < p.Height; ++y) {
+    const cv::Vec4b* in = rgba.ptr<cv::Vec4b>(y);
+    cv::Vec3b* out = rgb.ptr<cv::Vec3b>(y);
+    for (int x = 0; x < p.Width; ++x) {
+      const int a = in[x][3];
+      const int key[3] = {255, 0, 255};
+      for (int c = 0; c < 3; ++c) out[x][c] = uint8_t((in[x][c] * a + key[c] * (255 - a) + 127) / 255);
+    }
+  }
+  const double scale = double(kWorkSide) / std::max(p.Width, p.Height);
+  if (scale < 1.0) {
+    cv::Mat small;
+    const cv::Size size(std::max(1, int(std::lround(p.Width * scale))),
+                        std::max(1, int(std::lround(p.Height * scale))));
+    cv::resize(rgb, small, size, 0, 0, cv::INTER_AREA);
+    rgb = small;
+  }
+  cv::Mat colour;
+  rgb.convertTo(colour, CV_32FC3, 1.0 / 255.0);
+  return colour;
+}
+
+// Pixels of the strip along the picture's edges, at most kMaxBorderSamples.
+cv::Mat BorderSamples(const cv::Mat& lab, int strip) {
+  std::vector<cv::Vec3f> samples;
+  for (int y = 0; y < lab.rows; ++y) {
+    for (int x = 0; x < lab.cols; ++x) {
+      const bool edge = y < strip || y >= lab.rows - strip || x < strip || x >= lab.cols - strip;
+      if (edge) samples.push_back(lab.at<cv::Vec3f>(y, x));
+    }
+  }
+  const size_t step = std::max<size_t>(1, samples.size() / kMaxBorderSamples);
+  cv::Mat out;
+  for (size_t i = 0; i < samples.size(); i += step) out.push_back(cv::Mat(1, 3, CV_32F, &samples[i]).clone());
+  return out;
+}
+
+// Distance of every pixel from the nearest background colour.
+cv::Mat DistanceFromBackground(const cv::Mat& lab, const cv::Mat& centres) {
+  cv::Mat d(lab.size(), CV_32F);
+  for (int y = 0; y < lab.rows; ++y) {
+    const cv::Vec3f* in = lab.ptr<cv::Vec3f>(y);
+    float* out = d.ptr<float>(y);
+    for (int x = 0; x < lab.cols; ++x) {
+      float best = 1e30f;
+      for (int k = 0; k < centres.rows; ++k) {
+        const float* c = centres.ptr<float>(k);
+        const float a = in[x][0] - c[0], b = in[x][1] - c[1], e = in[x][2] - c[2];
+        best = std::min(best, a * a + b * b + e * e);
+      }
+      out[x] = std::sqrt(best);
+    }
+  }
+  return d;
+}
+
+float BorderPercentile(const cv::Mat& d, int strip, float q) {
+  std::vector<float> v;
+  for (int y = 0; y < d.rows; ++y) {
+    for (int x = 0; x < d.cols; ++x) {
+      if (y < strip || y >= d.rows - strip || x < strip || x >= d.cols - strip) v.push_back(d.at<float>(y, x));
+    }
+  }
+  if (v.empty()) return 0.0f;
+  const size_t at = std::min(v.size() - 1, size_t(q * v.size()));
+  std::nth_element(v.begin(), v.begin() + at, v.end());
+  return v[at];
+}
+
+// Keeps the largest connected shape, and pieces nearly as large (a wing a
+// slender body barely joins to the other may come apart from it), and fills
+// their holes smaller than maxHole pixels. A hole the size of a wing is a
+// wing whose colour matches the backdrop inside its bright rim, not a clear
+// panel: it is filled too. Returns the shape's area.
+int LargestShape(const cv::Mat& binary, int maxHole, cv::Mat* mask, cv::Rect* box) {
+  cv::Mat labels, stats, centroids;
+  const int n = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S);
+  int largest = 0;
+  for (int i = 1; i < n; ++i) largest = std::max(largest, stats.at<int>(i, cv::CC_STAT_AREA));
+  *mask = cv::Mat::zeros(binary.size(), CV_8U);
+  int area = 0;
+  for (int i = 1; i < n; ++i) {
+    if (stats.at<int>(i, cv::CC_STAT_AREA) < kPieceShare * largest) continue;
+    const cv::Rect r(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                     stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+    *box = area == 0 ? r : (*box | r);
+    area += stats.at<int>(i, cv::CC_STAT_AREA);
+    mask->setTo(255, labels == i);
+  }
+  if (area == 0) return 0;
+  // Holes: pieces of the rest that do not reach the picture's edge.
+  cv::Mat rest = *mask == 0;
+  const int holes = cv::connectedComponentsWithStats(rest, labels, stats, centroids, 4, CV_32S);
+  for (int i = 1; i < holes; ++i) {
+    const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
+    const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+    const bool edge = x == 0 || y == 0 || x + w == binary.cols || y + h == binary.rows;
+    const int hole = stats.at<int>(i, cv::CC_STAT_AREA);
+    if (!edge && (hole <= maxHole || hole >= kWingHoleShare * area)) {
+      mask->setTo(255, labels == i);
+      area += hole;
+    }
+  }
+  return area;
+}
+
+// Graph cut seeded by the colour matte: the border is background, what
+// differs from it probably foreground, the rest probably background. The cut
+// weighs colour models of both against smooth outlines, so dark wing
+// markings next to a dark backdrop stay with the wing they lie in. It works
+// on a smaller copy; the colour matte keeps the fine edge.
+cv::Mat Segment(const cv::Mat& colour, const cv::Mat& binary, int strip) {
+  const double f = std::min(1.0, double(kCutSide) / std::max(colour.cols, colour.rows));
+  cv::Mat small, seeds, bytes;
+  cv::resize(colour, small, cv::Size(), f, f, cv::INTER_AREA);
+  small.convertTo(bytes, CV_8UC3, 255.0);
+  cv::resize(binary, seeds, small.size(), 0, 0, cv::INTER_NEAREST);
+  cv::Mat mask(small.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
+  mask.setTo(cv::GC_PR_FGD, seeds);
+  const int s = std::max(1, int(strip * f));
+  mask(cv::Rect(0, 0, mask.cols, s)).setTo(cv::GC_BGD);
+  mask(cv::Rect(0, mask.rows - s, mask.cols, s)).setTo(cv::GC_BGD);
+  mask(cv::Rect(0, 0, s, mask.rows)).setTo(cv::GC_BGD);
+  mask(cv::Rect(mask.cols - s, 0, s, mask.rows)).setTo(cv::GC_BGD);
+  cv::Mat bgd, fgd;
+  cv::grabCut(bytes, mask, cv::Rect(), bgd, fgd, kCutIterations, cv::GC_INIT_WITH_MASK);
+  cv::Mat fg = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD), out;
+  cv::resize(fg, out, binary.size(), 0, 0, cv::INTER_LINEAR);
+  return out > 127;
+}
+
+}  // namespace
+
+bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::string* found) {
+  if (picture.Width < kMinPictureSide || picture.Height < kMinPictureSide ||
+      picture.Rgba.size() != size_t(picture.Width) * picture.Height * 4) {
+    *found = "found a picture of only " + std::to_string(picture.Width) + " x " +
+             std::to_string(picture.Height) + " pixels; a butterfly needs at least " +
+             std::to_string(kMinPictureSide) + " each way";
+    return false;
+  }
+  shape->Colour = WorkingColour(picture);
+  const int side = std::min(shape->Colour.cols, shape->Colour.rows);
+  cv::Mat lab;
+  cv::cvtColor(shape->Colour, lab, cv::COLOR_RGB2Lab);
+  // Grain and JPEG blocks would otherwise speckle the matte.
+  cv::GaussianBlur(lab, lab, cv::Size(0, 0), std::max(1.0, side / 400.0));
+
+  const int strip = std::max(2, side / 50);
+  cv::Mat samples = BorderSamples(lab, strip);
+  const int clusters = std::min(kBackgroundClusters, samples.rows);
+  cv::Mat assigned, centres;
+  cv::theRNG().state = 0x6a09e667;  // the same picture always gives the same species
+  cv::kmeans(samples, clusters, assigned,
+             cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 20, 0.5), 2,
+             cv::KMEANS_PP_CENTERS, centres);
+  const cv::Mat d = DistanceFromBackground(lab, centres);
+  // The border's own spread sets the threshold, so a textured or noisy
+  // background needs a larger difference than a plain one.
+  const float t = std::max(kMinThreshold, 1.5f * BorderPercentile(d, strip, 0.98f));
+  shape->Alpha = (d - t) / t;
+  cv::threshold(shape->Alpha, shape->Alpha, 1.0, 1.0, cv::THRESH_TRUNC);
+  cv::threshold(shape->Alpha, shape->Alpha, 0.0, 0.0, cv::THRESH_TOZERO);
+
+  cv::Mat binary = shape->Alpha >= 0.5f;
+  const double share = cv::countNonZero(binary) / double(binary.total());
+  if (share < 0.002) {
+    *found = "found no shape: the whole picture matches the colours of its border (a blank page?)";
+    return false;
+  }
+  binary = Segment(shape->Colour, binary, strip);
+  // Opening drops specks and thin antennae; closing mends gaps in the outline.
+  const int k = std::max(3, side / 150) | 1;
+  const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
+  cv::morphologyEx(binary, binary, cv::MORPH_OPEN, kernel);
+  cv::morphologyEx(binary, binary, cv::MORPH_CLOSE, kernel);
+  cv::Rect box;
+  const int maxHole = int(0.0004 * binary.total()) + 4;
+  const int area = LargestShape(binary, maxHole, &shape->Mask, &box);
+  const double shapeShare = area / double(binary.total());
+  if (shapeShare < kMinShareOfPicture) {
+    *found = "found only scattered specks (the largest covers " + Percent(shapeShare) +
+             " of the picture), no butterfly on a background";
+    return false;
+  }
+  const int edges = (box.x == 0) + (box.y == 0) + (box.x + box.width == binary.cols) +
+                    (box.y + box.height == binary.rows);
+  if (shapeShare > kMaxShareOfPicture || edges >= 2) {
+    *found = "found a shape that covers " + Percent(shapeShare) + " of the picture and runs off " +
+             std::to_string(edges) + " of its edges (a landscape or a close-up?), "
+             "not a butterfly on a background";
+    return false;
+  }
+  cv::Mat near;
+  cv::dilate(shape->Mask, near, kernel);
+  shape->Alpha.setTo(0.0f, near == 0);
+  // Inside the shape, colours close to the backdrop's are still the wing's.
+  cv::Mat inner;
+  cv::erode(shape->Mask, inner, kernel);
+  shape->Alpha.setTo(1.0f, inner);
+  return true;
+}
