@@ -1,4 +1,5 @@
-// The wallpaper that GNOME or Xfce shows, when the wallpaper store names none.
+// The wallpaper that GNOME, MATE or Xfce shows, when the wallpaper store
+// names none.
 #include <gio/gio.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/picture_format.h"
+#include "platform/posix/store_file.h"
 
 namespace {
 
@@ -65,6 +67,22 @@ bool GnomeWallpaper(char* buffer) {
   return found;
 }
 
+// MATE keeps a plain file name rather than a URI.
+bool MateWallpaper(char* buffer) {
+  GSettingsSchema* schema = LookupSchema("org.mate.background");
+  if (!schema) return false;
+  const std::string path = StringKey(schema, "picture-filename");
+  g_settings_schema_unref(schema);
+  return TakeIfPicture(path.c_str(), buffer);
+}
+
+// Under MATE its own setting comes first: GNOME's schema, when installed
+// too, holds GNOME's default picture, not the one on the user's desktop.
+bool OnMate() {
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  return desktop && std::strstr(desktop, "MATE");
+}
+
 // Xfce's desktop channel: the first "last-image" property below "backdrop"
 // that names a local picture file.
 struct XfceSearch {
@@ -104,24 +122,25 @@ bool XfceWallpaper(char* buffer) {
   const char* configHome = g_get_user_config_dir();
   gchar* path = g_build_filename(configHome, "xfce4", "xfconf", "xfce-perchannel-xml",
                                  "xfce4-desktop.xml", nullptr);
-  gchar* text = nullptr;
-  gsize length = 0;
-  const bool read = g_file_get_contents(path, &text, &length, nullptr);
+  // A small settings file like the store, read by the same rules: a pipe
+  // or device named so is never waited on, a huge file never taken whole.
+  std::string text;
+  const StoreRead read = ReadStoreFile(path, &text);
   g_free(path);
-  if (!read) return false;
+  if (read != StoreRead::Read) return false;
   XfceSearch search;
   search.Buffer = buffer;
   GMarkupParser parser{XfceStart, XfceEnd, nullptr, nullptr, nullptr};
   GMarkupParseContext* context =
       g_markup_parse_context_new(&parser, static_cast<GMarkupParseFlags>(0), &search, nullptr);
-  g_markup_parse_context_parse(context, text, static_cast<gssize>(length), nullptr);
+  g_markup_parse_context_parse(context, text.data(), static_cast<gssize>(text.size()), nullptr);
   g_markup_parse_context_free(context);
-  g_free(text);
   return search.Found;
 }
 
 }  // namespace
 
 bool PlatformDesktopWallpaper(char* buffer) {
-  return GnomeWallpaper(buffer) || XfceWallpaper(buffer);
+  if (OnMate() && MateWallpaper(buffer)) return true;
+  return GnomeWallpaper(buffer) || MateWallpaper(buffer) || XfceWallpaper(buffer);
 }

@@ -5,7 +5,11 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -171,6 +175,9 @@ void InstallGnomeSchemas() {
          "  <schema id=\"org.gnome.desktop.interface\" path=\"/org/gnome/desktop/interface/\">\n"
          "    <key name=\"color-scheme\" type=\"s\"><default>'default'</default></key>\n"
          "  </schema>\n"
+         "  <schema id=\"org.mate.background\" path=\"/org/mate/desktop/background/\">\n"
+         "    <key name=\"picture-filename\" type=\"s\"><default>''</default></key>\n"
+         "  </schema>\n"
          "</schemalist>\n";
   const std::string command = "glib-compile-schemas " + folder.string();
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -193,6 +200,8 @@ class GnomeWallpaper : public ::testing::Test {
     SetGnome("org.gnome.desktop.background", "picture-uri", "");
     SetGnome("org.gnome.desktop.background", "picture-uri-dark", "");
     SetGnome("org.gnome.desktop.interface", "color-scheme", "default");
+    SetGnome("org.mate.background", "picture-filename", "");
+    unsetenv("XDG_CURRENT_DESKTOP");
     RemoveXfceChannel();
   }
 };
@@ -246,6 +255,49 @@ TEST_F(GnomeWallpaper, XfceAnswersWhenGnomeHasNoLocalPicture) {
   SetGnome("org.gnome.desktop.background", "picture-uri", FileUri(gnome));
   ASSERT_TRUE(ReadWallpaperPath(buffer));
   EXPECT_STREQ(buffer, gnome.c_str());
+}
+
+// MATE names its picture by its file name. On a MATE desktop its picture
+// comes before GNOME's (whose schema, installed beside it, holds GNOME's own
+// default); elsewhere GNOME's comes first.
+TEST_F(GnomeWallpaper, MatesPictureOnAMateDesktop) {
+  const std::string gnome = Picture("gnome.png");
+  const std::string mate = Picture("mate wall.png");
+  SetGnome("org.gnome.desktop.background", "picture-uri", FileUri(gnome));
+  SetGnome("org.mate.background", "picture-filename", mate);
+  const struct {
+    const char* Desktop;
+    bool GnomeSet;
+    std::string Expected;
+  } rows[] = {
+      {"MATE", true, mate}, {"GNOME", true, gnome}, {nullptr, true, gnome},
+      {nullptr, false, mate},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.Desktop ? row.Desktop : "no desktop") +
+                 (row.GnomeSet ? "" : ", no GNOME picture"));
+    if (row.Desktop) {
+      setenv("XDG_CURRENT_DESKTOP", row.Desktop, 1);
+    } else {
+      unsetenv("XDG_CURRENT_DESKTOP");
+    }
+    SetGnome("org.gnome.desktop.background", "picture-uri", row.GnomeSet ? FileUri(gnome) : "");
+    char buffer[260];
+    ASSERT_TRUE(ReadWallpaperPath(buffer));
+    EXPECT_STREQ(buffer, row.Expected.c_str());
+  }
+}
+
+// Xfce's settings file named by a pipe: never waited on.
+TEST_F(GnomeWallpaper, AnXfceSettingsFileThatIsAPipeIsSkipped) {
+  RemoveXfceChannel();
+  const std::filesystem::path channel = Home->Path() / ".config/xfce4/xfconf/xfce-perchannel-xml";
+  std::filesystem::create_directories(channel);
+  ASSERT_EQ(mkfifo((channel / "xfce4-desktop.xml").c_str(), 0600), 0);
+  alarm(20);  // a pipe opened for reading waits for a writer
+  char buffer[260];
+  EXPECT_FALSE(ReadWallpaperPath(buffer));
+  alarm(0);
 }
 
 }  // namespace
