@@ -35,6 +35,7 @@ constexpr const char* PortalName = "org.freedesktop.portal.Desktop";
 
 struct Answer {
   std::string Portal;  // the portal's unique bus name
+  std::string Predicted;  // the request's object path that the token foretells
   std::string Handle;  // the request's object path, as the portal returned it
   bool Came = false;
   guint32 Code = 2;  // 0 success, 1 cancelled by the user, 2 other failure
@@ -45,10 +46,11 @@ void OnResponse(GDBusConnection*, const gchar* sender, const gchar* path, const 
                 const gchar*, GVariant* parameters, gpointer data) {
   auto* answer = static_cast<Answer*>(data);
   // The subscriptions name the sender and the path already; this holds
-  // also for a handle that differs from the one predicted.
-  if (answer->Came || !sender || !path || answer->Portal != sender || answer->Handle != path) {
-    return;
-  }
+  // also for a handle that differs from the one predicted. The portal may
+  // answer before its reply to the call has been read: until then its
+  // answer on the foretold path counts.
+  const std::string& expected = answer->Handle.empty() ? answer->Predicted : answer->Handle;
+  if (answer->Came || !sender || !path || answer->Portal != sender || expected != path) return;
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
   GVariant* results = nullptr;
   g_variant_get(parameters, "(u@a{sv})", &answer->Code, &results);
@@ -58,18 +60,101 @@ void OnResponse(GDBusConnection*, const gchar* sender, const gchar* path, const 
   answer->Came = true;
 }
 
+// Runs the thread's own main context until done() or the deadline, or until
+// the host is stopping: then the cancellable is cancelled, and the context
+// runs on for a moment while the operation calls back. False when it never
+// did (it is then abandoned).
+template <typename Done>
+bool WaitFor(Done done, GCancellable* cancel, gint64 timeoutUs) {
+  GMainContext* context = g_main_context_get_thread_default();
+  const gint64 end = g_get_monotonic_time() + timeoutUs;
+  gint64 giveUp = 0;
+  while (!done()) {
+    const gint64 now = g_get_monotonic_time();
+    if (giveUp == 0 && (HostInterrupted() || now >= end)) {
+      g_cancellable_cancel(cancel);
+      giveUp = now + G_USEC_PER_SEC / 2;
+    }
+    if (giveUp != 0 && now >= giveUp) return false;
+    if (!g_main_context_iteration(context, FALSE)) g_usleep(10 * 1000);
+  }
+  return true;
+}
+
+// What an asynchronous operation gives back. Held on the heap: an operation
+// given up on may still call back later, and then frees it.
+struct Pending {
+  bool Done = false;
+  bool Abandoned = false;
+  GVariant* Reply = nullptr;       // a method call's reply, null on failure
+  GDBusConnection* Bus = nullptr;  // a connection, null on failure
+};
+
+void Finish(Pending* pending) {
+  pending->Done = true;
+  if (!pending->Abandoned) return;
+  if (pending->Reply) g_variant_unref(pending->Reply);
+  if (pending->Bus) g_object_unref(pending->Bus);
+  delete pending;
+}
+
+void OnCallDone(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* pending = static_cast<Pending*>(data);
+  pending->Reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+  Finish(pending);
+}
+
+void OnBusDone(GObject*, GAsyncResult* result, gpointer data) {
+  auto* pending = static_cast<Pending*>(data);
+  pending->Bus = g_bus_get_finish(result, nullptr);
+  Finish(pending);
+}
+
+// Waits for the operation; what it gave back moves to the caller.
+Pending Await(Pending* pending, GCancellable* cancel, gint64 timeoutUs) {
+  Pending result;
+  if (WaitFor([&] { return pending->Done; }, cancel, timeoutUs)) {
+    result = *pending;
+    delete pending;
+  } else {
+    pending->Abandoned = true;
+  }
+  g_object_unref(cancel);
+  return result;
+}
+
+// A method call whose reply is awaited on the thread's own context, so that
+// a stop signal ends the wait at once (a synchronous call would hold for its
+// whole timeout). The reply, or null.
+GVariant* Call(GDBusConnection* bus, const char* name, const char* path, const char* interface,
+               const char* method, GVariant* parameters, const GVariantType* replyType) {
+  GCancellable* cancel = g_cancellable_new();
+  auto* pending = new Pending;
+  g_dbus_connection_call(bus, name, path, interface, method, parameters, replyType,
+                         G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, cancel, OnCallDone, pending);
+  return Await(pending, cancel, gint64{CallTimeoutMs} * 1000).Reply;
+}
+
+// The session bus, or null. A bus that accepts the connection and then
+// says nothing would hold a synchronous connect for ever.
+GDBusConnection* ConnectSessionBus() {
+  GCancellable* cancel = g_cancellable_new();
+  auto* pending = new Pending;
+  g_bus_get(G_BUS_TYPE_SESSION, cancel, OnBusDone, pending);
+  return Await(pending, cancel, gint64{CallTimeoutMs} * 1000).Bus;
+}
+
 // The unique bus name of the portal, started first if the bus starts it on
 // demand; "" when there is none.
 std::string PortalOwner(GDBusConnection* bus) {
-  GVariant* started = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "StartServiceByName", g_variant_new("(su)", PortalName, 0u), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, nullptr, nullptr);
+  GVariant* started = Call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "StartServiceByName",
+                           g_variant_new("(su)", PortalName, 0u), nullptr);
   if (started) g_variant_unref(started);
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "GetNameOwner", g_variant_new("(s)", PortalName), G_VARIANT_TYPE("(s)"),
-      G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, nullptr, nullptr);
+  if (HostInterrupted()) return "";
+  GVariant* reply = Call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                         "org.freedesktop.DBus", "GetNameOwner",
+                         g_variant_new("(s)", PortalName), G_VARIANT_TYPE("(s)"));
   if (!reply) return "";
   const gchar* owner = nullptr;
   g_variant_get(reply, "(&s)", &owner);
@@ -109,15 +194,11 @@ std::string Ask(GDBusConnection* bus, const std::string& portal, const std::stri
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, portal.c_str(), "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Screenshot",
-      "Screenshot", g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"),
-      G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, nullptr, &error);
-  if (!reply) {
-    g_clear_error(&error);
-    return "";
-  }
+  GVariant* reply =
+      Call(bus, portal.c_str(), "/org/freedesktop/portal/desktop",
+           "org.freedesktop.portal.Screenshot", "Screenshot",
+           g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"));
+  if (!reply) return "";
   const gchar* handle = nullptr;
   g_variant_get(reply, "(&o)", &handle);
   std::string path = handle;
@@ -125,22 +206,25 @@ std::string Ask(GDBusConnection* bus, const std::string& portal, const std::stri
   return path;
 }
 
-// Asks for the screenshot and waits for the answer on a main context of its
-// own, so nothing else of the process's runs meanwhile.
+// Asks for the screenshot and waits for the answer on the thread's own main
+// context (PortalScreenshot's), so nothing else of the process's runs
+// meanwhile.
 Answer Request(GDBusConnection* bus) {
   Answer answer;
   answer.Portal = PortalOwner(bus);
-  if (answer.Portal.empty()) return answer;
+  if (answer.Portal.empty() || HostInterrupted()) return answer;
   const std::string token = NewToken();
-  GMainContext* context = g_main_context_new();
-  g_main_context_push_thread_default(context);
+  GMainContext* context = g_main_context_get_thread_default();
   // Subscribed before asking: the answer may come at once. Older portals
   // return another path than the one the token foretells; signals wait in
   // the context until it is iterated, when the returned path is known.
-  const std::string predicted = RequestPath(bus, token);
+  answer.Predicted = RequestPath(bus, token);
+  const std::string& predicted = answer.Predicted;
   const guint first = Subscribe(bus, &answer, predicted);
   guint second = 0;
   answer.Handle = Ask(bus, answer.Portal, token);
+  // A request the portal did not take has no answer, whatever came.
+  if (answer.Handle.empty()) answer.Came = false;
   if (!answer.Handle.empty()) {
     if (answer.Handle != predicted) second = Subscribe(bus, &answer, answer.Handle);
     const gint64 end = g_get_monotonic_time() + AnswerTimeoutUs;
@@ -152,8 +236,6 @@ Answer Request(GDBusConnection* bus) {
   if (second) g_dbus_connection_signal_unsubscribe(bus, second);
   while (g_main_context_iteration(context, FALSE)) {
   }
-  g_main_context_pop_thread_default(context);
-  g_main_context_unref(context);
   return answer;
 }
 
@@ -255,15 +337,20 @@ uint8_t* Screenshot(GDBusConnection* bus, int32_t* width, int32_t* height) {
 }  // namespace
 
 uint8_t* PortalScreenshot(int32_t* width, int32_t* height) {
-  GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!bus) {
-    g_clear_error(&error);
-    return nullptr;
+  // Every wait runs this context of its own, so nothing else of the
+  // process's runs meanwhile.
+  GMainContext* context = g_main_context_new();
+  g_main_context_push_thread_default(context);
+  uint8_t* pixels = nullptr;
+  if (GDBusConnection* bus = ConnectSessionBus()) {
+    const int turn = TakeTurn();
+    if (turn != -2 && !HostInterrupted()) pixels = Screenshot(bus, width, height);
+    if (turn >= 0) close(turn);
+    g_object_unref(bus);
   }
-  const int turn = TakeTurn();
-  uint8_t* pixels = turn == -2 ? nullptr : Screenshot(bus, width, height);
-  if (turn >= 0) close(turn);
-  g_object_unref(bus);
+  while (g_main_context_iteration(context, FALSE)) {
+  }
+  g_main_context_pop_thread_default(context);
+  g_main_context_unref(context);
   return pixels;
 }

@@ -1,10 +1,12 @@
 // A stand-in for the desktop portal on a test's own session bus: it answers
 // every Screenshot request with a fresh copy of the picture it was given.
-//   fake_portal [--as-is|--one-file] [--silent] [--forge FORGED.png] PICTURE FOLDER
+//   fake_portal [--as-is|--one-file] [--silent|--mute] [--forge FORGED.png] PICTURE FOLDER
 // The copies go into FOLDER as shot-N.png; each request is logged on standard
 // output as "fake portal: Screenshot interactive=0|1 -> URI".
 //   --as-is   answer with PICTURE itself (a link, a pipe...), not a copy
 //   --silent  return the request's handle but never answer on it
+//   --mute    never even return from the call (logged as "fake portal:
+//             Screenshot muted")
 //   --one-file  answer every request with FOLDER/out.png, written anew for
 //             each, as a portal that always saves to the same place; the
 //             answer comes 300 ms after the request, 500 ms after the last
@@ -28,7 +30,7 @@ const char Introspection[] =
     "</interface></node>";
 
 std::string Picture, Folder, Forged;
-bool AsIs = false, Silent = false, OneFile = false;
+bool AsIs = false, Silent = false, OneFile = false, Mute = false;
 int Shots = 0;
 GDBusConnection* Forger = nullptr;
 
@@ -88,6 +90,13 @@ void OnCall(GDBusConnection* bus, const gchar* sender, const gchar*, const gchar
             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
   const gchar* parent = nullptr;
   GVariant* options = nullptr;
+  if (Mute) {
+    // The call stays unanswered: the invocation is kept, never returned.
+    printf("fake portal: Screenshot muted\n");
+    fflush(stdout);
+    g_object_ref(invocation);
+    return;
+  }
   g_variant_get(parameters, "(&s@a{sv})", &parent, &options);
   const gchar* token = "t";
   gboolean interactive = TRUE;
@@ -154,6 +163,8 @@ int main(int argc, char** argv) {
       OneFile = true;
     } else if (strcmp(argv[next], "--silent") == 0) {
       Silent = true;
+    } else if (strcmp(argv[next], "--mute") == 0) {
+      Mute = true;
     } else if (strcmp(argv[next], "--forge") == 0 && next + 1 < argc) {
       Forged = argv[++next];
     } else {
@@ -161,7 +172,8 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - next != 2) {
-    fprintf(stderr, "usage: fake_portal [--as-is|--one-file] [--silent] [--forge FORGED.png] PICTURE FOLDER\n");
+    fprintf(stderr, "usage: fake_portal [--as-is|--one-file] [--silent|--mute] [--forge FORGED.png] "
+                    "PICTURE FOLDER\n");
     return 2;
   }
   Picture = argv[next];

@@ -5,10 +5,14 @@
 // real portal, every output shows the desktop.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -119,6 +123,54 @@ TEST_F(FakePortalGrab, AnAnswerFromAnotherClientIsNotTakenWhenThePortalIsSilent)
   EXPECT_EQ(SummaryLines(ReadText(out)), 1) << ReadText(out);
   EXPECT_NE(PortalLog().find("fake portal: forged -> "), std::string::npos) << PortalLog();
   EXPECT_TRUE(Exists(Folder + "/forged-1.png")) << "the forged picture was taken";
+}
+
+// A stop signal while the saver waits on the bus ends the run at once,
+// through EndStuff: a portal that never returns from the call, and a bus
+// that takes the connection and then says nothing.
+TEST_F(FakePortalGrab, SigtermEndsTheWaitForAPortalThatNeverAnswers) {
+  StartPortal("mute", {"--mute"}, Sway->Folder() + "/pattern.png");
+  const std::string out = Folder + "/saver.out";
+  ChildProcess saver(Host, {"--wayland"}, SaverEnv(*Sway, *Bus), out);
+  ASSERT_TRUE(WaitForText(Folder + "/portal.log", "fake portal: Screenshot muted", 20.0))
+      << PortalLog() << ReadText(out);
+  kill(saver.Pid(), SIGTERM);
+  // The call alone would hold the saver for its 5 s time-out.
+  EXPECT_EQ(saver.Wait(3.0), 0) << ReadText(out);
+  EXPECT_EQ(SummaryLines(ReadText(out)), 1) << ReadText(out);
+}
+
+TEST_F(FakePortalGrab, SigtermEndsTheWaitForABusThatSaysNothing) {
+  Folder = Sway->Folder() + "/mute-bus";
+  mkdir(Folder.c_str(), 0755);
+  const std::string socketPath = Folder + "/bus";
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  const std::string out = Folder + "/saver.out";
+  EnvList env = With(Sway->ClientEnv(), {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socketPath},
+                                         {"GOSSAMIRE_REGISTRY", WriteRegistry(Folder)},
+                                         {"LD_PRELOAD", HideScreenCopy}});
+  {
+    ChildProcess saver(Host, {"--wayland"}, env, out);
+    pollfd ready{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 20 * 1000), 1) << "the saver never came to the bus\n"
+                                             << ReadText(out);
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    usleep(300 * 1000);
+    ASSERT_EQ(saver.Wait(0.0), -2) << ReadText(out);
+    kill(saver.Pid(), SIGTERM);
+    // Without a way out the connect waits for ever.
+    EXPECT_EQ(saver.Wait(3.0), 0) << ReadText(out);
+    EXPECT_EQ(SummaryLines(ReadText(out)), 1) << ReadText(out);
+    close(peer);
+  }
+  close(listener);
 }
 
 // A portal that saves every picture to the same file and answers a moment
