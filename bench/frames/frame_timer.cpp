@@ -54,6 +54,23 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// One whole frame as a host draws it, finished on the GPU.
+void DrawOneFrame(const ModuleApi& api, double step) {
+  api.UpdateStuff(step);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  api.DrawStuff();
+  glFinish();
+}
+
+// The frames that are timed, apart from the warm-up, so that an instruction
+// count can be limited to them (valgrind --tool=callgrind
+// --toggle-collect=TimedFrame, with LP_NUM_THREADS=0 so llvmpipe rasterises
+// on this thread).
+__attribute__((noinline)) void TimedFrame(const ModuleApi& api, double step) {
+  DrawOneFrame(api, step);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,12 +104,10 @@ int main(int argc, char** argv) {
   std::vector<double> wall, cpu;
   for (long f = 0; f < o.Warmup + o.Frames; ++f) {
     const double w0 = WallClockSeconds(), c0 = ThreadCpuSeconds();
-    api.UpdateStuff(o.Step);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    api.DrawStuff();
-    glFinish();
-    if (f >= o.Warmup) {
+    if (f < o.Warmup) {
+      DrawOneFrame(api, o.Step);
+    } else {
+      TimedFrame(api, o.Step);
       wall.push_back((WallClockSeconds() - w0) * 1000.0);
       cpu.push_back((ThreadCpuSeconds() - c0) * 1000.0);
     }
