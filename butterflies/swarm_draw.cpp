@@ -4,8 +4,10 @@
 #include "render/butterfly_draw.h"
 
 void Swarm::Draw(bool shadowPass) const {
+  BeginButterflyArrays(shadowPass);
   for (int32_t i = 0; i < ButterflyCount; ++i) {
     const Butterfly& b = Butterflies[i];
-    if (b.Made && b.State != Inactive) DrawButterfly(b, shadowPass);
+    if (b.Made && b.State != Inactive) DrawButterflyInPass(b, shadowPass);
   }
+  EndButterflyArrays(shadowPass);
 }

@@ -19,6 +19,15 @@ float ShadowAlpha(float z);
 // the backdrop (alpha not above 0) touches no state at all.
 void DrawButterfly(const Butterfly& butterfly, bool shadowPass);
 
+// A pass over many butterflies enables the client arrays once: the vertex
+// array, and in the normal pass the normals and texture coordinates (the
+// shadow pass is unlit and untextured, so it fetches positions only).
+// DrawButterflyInPass draws one butterfly between the two, as DrawButterfly
+// does on its own.
+void BeginButterflyArrays(bool shadowPass);
+void EndButterflyArrays(bool shadowPass);
+void DrawButterflyInPass(const Butterfly& butterfly, bool shadowPass);
+
 // The host's alpha test, as the normal pass found it.
 struct AlphaTestState {
   bool Enabled = false;
@@ -34,6 +43,13 @@ struct AlphaTestState {
 // changed then.
 AlphaTestState BeginButterflyPass();
 void EndButterflyPass(const AlphaTestState& host);
+
+// Draws group and the groups after it that continue its indices in the same
+// state (in the shadow pass any, in the normal pass those of the same
+// material) with one call, as DrawMeshGroup would one by one; returns the
+// index of the first group not drawn. An index outside the groups returns
+// GroupCount.
+int32_t DrawGroupRun(const Butterfly& butterfly, int32_t group, bool shadowPass);
 
 // Draws one group's triangles; an index outside the groups draws nothing. In
 // the normal pass binds the group's material texture and, for a material whose

@@ -1,9 +1,13 @@
-// Times whole frames of the module as a host draws them offscreen: set-up,
-// warm-up frames (the swarm flies in), then timed frames, each finished on
-// the GPU before the clock stops. The settings come from the registry file
-// that GOSSAMIRE_REGISTRY names; scripts/bench-frames runs it per setting.
+// Times whole frames of the module's frame code (what DrawStuff runs), in
+// process, as a host draws them offscreen: set-up, warm-up frames (the swarm
+// flies in), then timed frames, each finished on the GPU before the clock
+// stops. The settings come from the registry file that GOSSAMIRE_REGISTRY
+// names; scripts/bench-frames runs it per setting. --seed fixes the random
+// generator after the backdrop is loaded, so that two builds draw the same
+// butterflies in the same places (for instruction counts before and after a
+// change).
 //
-//   gossamire_frame_timer [--module PATH] [--size WxH] [--warmup N] [--frames N]
+//   gossamire_frame_timer [--size WxH] [--warmup N] [--frames N] [--seed N]
 //
 // Prints one line: "frames N wall-ms mean M median D p95 P cpu-ms mean C".
 #include <GL/gl.h>
@@ -17,13 +21,16 @@
 
 #include "hosts/frame_stats.h"
 #include "hosts/headless_gl.h"
-#include "hosts/module_api.h"
 #include "hosts/quit_request.h"
+#include "module/engine_info.h"
+#include "module/frame.h"
+#include "platform/random.h"
 
 namespace {
 
 struct Options {
-  std::string Module;
+  bool Seeded = false;
+  uint32_t Seed = 0;
   int Width = 1280;
   int Height = 720;
   long Warmup = 600;
@@ -34,8 +41,9 @@ struct Options {
 bool Parse(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     const bool more = i + 1 < argc;
-    if (!std::strcmp(argv[i], "--module") && more) {
-      o->Module = argv[++i];
+    if (!std::strcmp(argv[i], "--seed") && more) {
+      o->Seeded = true;
+      o->Seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (!std::strcmp(argv[i], "--size") && more) {
       if (std::sscanf(argv[++i], "%dx%d", &o->Width, &o->Height) != 2) return false;
     } else if (!std::strcmp(argv[i], "--warmup") && more) {
@@ -54,21 +62,39 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// One whole frame as a host draws it, finished on the GPU.
+void DrawOneFrame(double step) {
+  RecordTimeStep(step);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawFrame();
+  glFinish();
+}
+
+// The frames that are timed, apart from the warm-up, so that an instruction
+// count can be limited to them (valgrind --tool=callgrind
+// --toggle-collect=TimedFrame, with LP_NUM_THREADS=0 so llvmpipe rasterises
+// on this thread).
+__attribute__((noinline)) void TimedFrame(double step) { DrawOneFrame(step); }
+
+// Set-up as the host runs it, one stage per call; the seed, when given, is
+// fixed before the swarm is made.
+bool SetUp(const Options& o) {
+  for (int turn = 0; !RunSetupStage(); ++turn) {
+    if (o.Seeded && SetupStage == 3) RandomSeed(o.Seed);
+    if (turn > 1000) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, &o)) {
-    std::fprintf(stderr, "usage: gossamire_frame_timer [--module PATH] [--size WxH] "
-                         "[--warmup N] [--frames N]\n");
+    std::fprintf(stderr, "usage: gossamire_frame_timer [--size WxH] [--warmup N] [--frames N] "
+                         "[--seed N]\n");
     return 2;
-  }
-  if (o.Module.empty()) o.Module = DefaultModulePath();
-  ModuleApi api;
-  std::string error;
-  if (!LoadModuleApi(o.Module, &api, &error)) {
-    std::fprintf(stderr, "frame timer: %s\n", error.c_str());
-    return 1;
   }
   HeadlessGl gl;
   char reason[256] = "";
@@ -77,27 +103,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  api.SetEngineInfo(0, 0, 0, o.Width, o.Height, 0, 0, 0, 0);
-  for (int turn = 0; !api.SetupStuff(); ++turn) {
-    if (turn > 1000) {
-      std::fprintf(stderr, "frame timer: set-up does not finish\n");
-      return 1;
-    }
+  EngineInfo.Width = o.Width;
+  EngineInfo.Height = o.Height;
+  if (!SetUp(o)) {
+    std::fprintf(stderr, "frame timer: set-up does not finish\n");
+    return 1;
   }
   std::vector<double> wall, cpu;
   for (long f = 0; f < o.Warmup + o.Frames; ++f) {
     const double w0 = WallClockSeconds(), c0 = ThreadCpuSeconds();
-    api.UpdateStuff(o.Step);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    api.DrawStuff();
-    glFinish();
-    if (f >= o.Warmup) {
+    if (f < o.Warmup) {
+      DrawOneFrame(o.Step);
+    } else {
+      TimedFrame(o.Step);
       wall.push_back((WallClockSeconds() - w0) * 1000.0);
       cpu.push_back((ThreadCpuSeconds() - c0) * 1000.0);
     }
   }
-  api.EndStuff();
+  TearDown();
   HeadlessGlDestroy(&gl);
   // A module without butterflies asks to quit during set-up; it still draws
   // its backdrop, which is the baseline this timer is also run for.

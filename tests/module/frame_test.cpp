@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "backdrop/backdrop.h"
@@ -19,6 +20,9 @@
 namespace {
 
 using Calls = std::vector<std::string>;
+
+// The count of a traced "glDrawElements(GL_TRIANGLES, N, ...)".
+long IndexCount(const std::string& call) { return std::atol(call.c_str() + call.find(',') + 1); }
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -148,7 +152,9 @@ TEST_F(FrameTest, SwarmDrawsInBothPasses) {
   const Calls calls = GlTraceFiltered({"glEnable(GL_BLEND)", "glDisable(GL_BLEND)",
                                        "glEnable(GL_ALPHA_TEST)", "glDisable(GL_ALPHA_TEST)",
                                        "glDrawElements", "glPushMatrix", "glPopMatrix"});
-  int shadowDraws = 0, butterflyDraws = 0, strays = 0, depth = 0;
+  // Indices drawn in each pass: every triangle of every released butterfly.
+  long shadowDrawn = 0, butterflyDrawn = 0;
+  int strays = 0, depth = 0;
   enum { Outside, Shadow, Normal } pass = Outside;
   for (const std::string& c : calls) {
     if (c == "glEnable(GL_BLEND)") pass = Shadow;
@@ -156,14 +162,14 @@ TEST_F(FrameTest, SwarmDrawsInBothPasses) {
     else if (c == "glDisable(GL_BLEND)" || c == "glDisable(GL_ALPHA_TEST)") pass = Outside;
     else if (c == "glPushMatrix()") ++depth;
     else if (c == "glPopMatrix()") --depth;
-    else if (pass == Shadow && depth > 0) ++shadowDraws;
-    else if (pass == Normal && depth > 0) ++butterflyDraws;
+    else if (pass == Shadow && depth > 0) shadowDrawn += IndexCount(c);
+    else if (pass == Normal && depth > 0) butterflyDrawn += IndexCount(c);
     else ++strays;
   }
-  const int groups = TheSwarm->Butterflies[0].GroupCount;
+  const long indices = 3L * TheSwarm->Butterflies[0].TriangleCount;
   EXPECT_EQ(strays, 0);
-  EXPECT_EQ(shadowDraws, released * groups);
-  EXPECT_EQ(butterflyDraws, released * groups);
+  EXPECT_EQ(shadowDrawn, released * indices);
+  EXPECT_EQ(butterflyDrawn, released * indices);
 }
 
 // The swarm's Update takes the speed factor first and the frame's step
@@ -306,12 +312,15 @@ TEST_F(FrameTest, SwarmDrawSkipsWaitingButterflies) {
   }
   ASSERT_GT(released, 1);
   ASSERT_LT(released, TheSwarm->ButterflyCount);
-  const int groups = TheSwarm->Butterflies[0].GroupCount;
+  // Every triangle of every released butterfly, once per pass.
+  const long indices = 3L * TheSwarm->Butterflies[0].TriangleCount;
   for (bool shadowPass : {false, true}) {
     SCOPED_TRACE(shadowPass);
     GlTraceClear();
     TheSwarm->Draw(shadowPass);
-    EXPECT_EQ(GlTraceFiltered({"glDrawElements"}).size(), static_cast<size_t>(released * groups));
+    long drawn = 0;
+    for (const std::string& c : GlTraceFiltered({"glDrawElements"})) drawn += IndexCount(c);
+    EXPECT_EQ(drawn, released * indices);
     EXPECT_EQ(GlTraceFiltered({"glPushMatrix"}).size(), static_cast<size_t>(released));
   }
 }

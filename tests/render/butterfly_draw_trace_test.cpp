@@ -72,22 +72,34 @@ class DrawTraceTest : public ::testing::Test {
   static void TearDownTestSuite() { HeadlessGlDestroy(&gl_); }
   void SetUp() override { GlTraceClear(); }
 
-  // The calls that open and close every drawn butterfly, around its groups.
-  static Calls Opening(const Butterfly& b) {
+  // The calls that open and close a butterfly drawn on its own, around its
+  // groups: the shadow pass fetches positions only, and sets its colour once
+  // the arrays are on.
+  static Calls Opening(const Butterfly& b, const char* shadowColour = nullptr) {
     const char* base = reinterpret_cast<const char*>(b.Vertices.get());
-    return {"glPushMatrix()",
-            "glTranslatef(1, 2, 3)",
-            "glMultMatrixd(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)",
-            "glEnableClientState(GL_VERTEX_ARRAY)",
+    const std::string vertices = "glVertexPointer(3, GL_FLOAT, 36, " + Ptr(base) + ")";
+    char translate[64];
+    snprintf(translate, sizeof translate, "glTranslatef(%g, %g, %g)", b.Position.x, b.Position.y,
+             b.Position.z);
+    const std::string turn = "glMultMatrixd(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)";
+    if (shadowColour) {
+      return {"glEnableClientState(GL_VERTEX_ARRAY)", shadowColour, "glPushMatrix()", translate,
+              turn, vertices};
+    }
+    return {"glEnableClientState(GL_VERTEX_ARRAY)",
             "glEnableClientState(GL_NORMAL_ARRAY)",
             "glEnableClientState(GL_TEXTURE_COORD_ARRAY)",
-            "glVertexPointer(3, GL_FLOAT, 36, " + Ptr(base) + ")",
+            "glPushMatrix()",
+            translate,
+            turn,
+            vertices,
             "glNormalPointer(GL_FLOAT, 36, " + Ptr(base + 12) + ")",
             "glTexCoordPointer(2, GL_FLOAT, 36, " + Ptr(base + 24) + ")"};
   }
-  static Calls Closing() {
-    return {"glDisableClientState(GL_VERTEX_ARRAY)", "glDisableClientState(GL_NORMAL_ARRAY)",
-            "glDisableClientState(GL_TEXTURE_COORD_ARRAY)", "glPopMatrix()"};
+  static Calls Closing(bool shadowPass = false) {
+    if (shadowPass) return {"glPopMatrix()", "glDisableClientState(GL_VERTEX_ARRAY)"};
+    return {"glPopMatrix()", "glDisableClientState(GL_VERTEX_ARRAY)",
+            "glDisableClientState(GL_NORMAL_ARRAY)", "glDisableClientState(GL_TEXTURE_COORD_ARRAY)"};
   }
   static std::string Draw(const Butterfly& b, int32_t first, int count) {
     return "glDrawElements(GL_TRIANGLES, " + std::to_string(count) + ", GL_UNSIGNED_SHORT, " +
@@ -146,12 +158,35 @@ TEST_F(DrawTraceTest, ShadowPassDrawsInBlackWithTheAlphaOfItsHeight) {
       EXPECT_TRUE(GlTraceCalls().empty());
       continue;
     }
-    // No texture is bound and no generation switched on in the shadow pass.
-    Calls expected = Join({{row.colour}, Opening(b), {Draw(b, 0, 3), Draw(b, 3, 3)}, Closing()});
-    char translate[64];
-    snprintf(translate, sizeof translate, "glTranslatef(1, 2, %g)", row.z);
-    expected[2] = translate;
-    EXPECT_EQ(GlTraceCalls(), expected);
+    // No texture is bound and no generation switched on in the shadow pass,
+    // so groups that follow on from each other are drawn in one call.
+    EXPECT_EQ(GlTraceCalls(), Join({Opening(b, row.colour), {Draw(b, 0, 6)}, Closing(true)}));
+  }
+}
+
+// Groups whose indices follow on and that draw in the same state share one
+// call; a gap in the indices, or another material, starts a new call.
+TEST_F(DrawTraceTest, GroupsThatFollowOnInTheSameStateShareOneDraw) {
+  Butterfly b;
+  MakeButterfly(b, {{0, 1}, {0, 2}, {1, 1}, {1, 1}}, {MeshMaterial{5, 0}, MeshMaterial{7, 0}});
+  b.Groups[3].FirstIndex = 0;  // the last group does not follow on
+  b.Position.z = -40.0f;
+  struct Row {
+    bool shadowPass;
+    Calls groups;
+  };
+  const Row rows[] = {
+      {false,
+       {"glBindTexture(GL_TEXTURE_2D, 5)", Draw(b, 0, 9), "glBindTexture(GL_TEXTURE_2D, 7)",
+        Draw(b, 9, 3), "glBindTexture(GL_TEXTURE_2D, 7)", Draw(b, 0, 3)}},
+      {true, {Draw(b, 0, 12), Draw(b, 0, 3)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shadowPass);
+    GlTraceClear();
+    DrawButterfly(b, row.shadowPass);
+    EXPECT_EQ(GlTraceCalls(), Join({Opening(b, row.shadowPass ? "glColor4f(0, 0, 0, 0.5)" : nullptr),
+                                    row.groups, Closing(row.shadowPass)}));
   }
 }
 
