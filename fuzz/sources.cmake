@@ -29,6 +29,7 @@ set(GOSSAMIRE_FUZZ_PICTURE_SOURCES
   ${root}/platform/posix/picture/decode_bmp.cpp
   ${root}/platform/posix/picture/decode_gif.cpp
   ${root}/platform/posix/picture/decode_jpeg.cpp
+  ${root}/platform/posix/picture/exif_orientation.cpp
   ${root}/platform/posix/picture/decode_png.cpp
   ${root}/platform/posix/picture/decode_webp.cpp
   ${root}/platform/posix/picture_format.cpp)

@@ -303,7 +303,33 @@ Fixture GifFile(const Indexed& p, const GifSpec& s) {
   return f;
 }
 
-Fixture JpegFile(uint32_t width, uint32_t height, bool gray, bool progressive) {
+Bytes ExifSegment(const std::vector<ExifEntry>& entries, bool bigEndian) {
+  Bytes out = {'E', 'x', 'i', 'f', 0, 0};
+  auto put16 = [&](uint32_t v) {
+    if (bigEndian) out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+    if (!bigEndian) out.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto put32 = [&](uint32_t v) {
+    put16(bigEndian ? v >> 16 : v & 0xFFFF);
+    put16(bigEndian ? v & 0xFFFF : v >> 16);
+  };
+  out.push_back(bigEndian ? 'M' : 'I'), out.push_back(bigEndian ? 'M' : 'I');
+  put16(42);
+  put32(8);  // IFD0 right after the header
+  put16(static_cast<uint32_t>(entries.size()));
+  for (const ExifEntry& e : entries) {
+    put16(e.Tag), put16(e.Type), put32(e.Count);
+    // A SHORT sits in the first two bytes of the value field.
+    if (e.Type == 3) put16(e.Value), put16(0);
+    else put32(e.Value);
+  }
+  put32(0);  // no next IFD
+  return out;
+}
+
+Fixture JpegFile(uint32_t width, uint32_t height, bool gray, bool progressive,
+                 const Bytes& app1) {
   Fixture f;
   f.Expected = Blank(width, height);
   jpeg_compress_struct cinfo;
@@ -321,6 +347,9 @@ Fixture JpegFile(uint32_t width, uint32_t height, bool gray, bool progressive) {
   jpeg_set_quality(&cinfo, 95, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
+  if (!app1.empty()) {
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
+  }
   static const uint32_t quadrants[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
   static const uint8_t grays[4] = {30, 100, 170, 240};
   Bytes row(width * cinfo.input_components);

@@ -60,8 +60,17 @@ struct GifSpec {
 };
 Fixture GifFile(const Indexed& picture, const GifSpec& spec);
 
-// JPEG of quadrants (red, green, blue, white) or grey quadrants.
-Fixture JpegFile(uint32_t width, uint32_t height, bool gray, bool progressive = false);
+// JPEG of quadrants (red, green, blue, white) or grey quadrants, with an
+// APP1 segment of these bytes when there are any.
+Fixture JpegFile(uint32_t width, uint32_t height, bool gray, bool progressive = false,
+                 const Bytes& app1 = {});
+// An Exif segment (APP1 bytes) whose IFD0 holds entries (tag, type, count,
+// value); little-endian ("II") or big-endian ("MM").
+struct ExifEntry {
+  uint16_t Tag = 0x0112, Type = 3;
+  uint32_t Count = 1, Value = 1;
+};
+Bytes ExifSegment(const std::vector<ExifEntry>& entries, bool bigEndian);
 Fixture WebpFile(const Indexed& picture);
 
 // The file cut to its first bytes.

@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   save("jpeg_colour.jpg", JpegFile(16, 16, false).File);
   save("jpeg_grey.jpg", JpegFile(16, 16, true).File);
   save("jpeg_progressive.jpg", JpegFile(24, 16, false, true).File);
+  // Turned a quarter by its Exif orientation, after another tag.
+  save("jpeg_exif_orientation6.jpg",
+       JpegFile(24, 16, false, false, ExifSegment({{0x010F, 2, 4, 0x41424300}, {0x0112, 3, 1, 6}},
+                                                  true)).File);
   const Bytes webp = WebpFile(picture).File;
   save("webp_lossless.webp", webp);
   // Broken: cut short.

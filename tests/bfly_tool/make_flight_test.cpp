@@ -1,0 +1,159 @@
+// A species made by `bfly make` flies in the saver: the offscreen host runs
+// with it alone over a flat backdrop, and its butterflies are seen whole with
+// their wings beating.
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "looks.h"
+#include "platform/posix/picture/picture_decode.h"
+#include "tests/hosts/run_process.h"
+#include "tests/settings/temp_folder.h"
+
+namespace {
+
+const uint8_t Flat[3] = {96, 224, 160};  // a backdrop colour no wing is painted in
+constexpr int kWidth = 240, kHeight = 180;
+constexpr int kButterflies = 3;
+
+// The shipped peacock drawn from above over a plain grey-brown, as a PNG.
+bool WritePicture(const std::string& path, std::string* error) {
+  constexpr int side = 256;
+  std::vector<uint8_t> top;
+  if (!RenderTopView(std::string(SPECIES_DIR) + "/Peacock.bfly", side, &top, error)) return false;
+  std::vector<uint8_t> rgb(size_t(side) * side * 3);
+  const uint8_t back[3] = {150, 140, 120};
+  for (size_t i = 0; i < size_t(side) * side; ++i) {
+    const int a = top[i * 4 + 3];
+    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = uint8_t((top[i * 4 + c] * a + back[c] * (255 - a)) / 255);
+  }
+  return stbi_write_png(path.c_str(), side, side, 3, rgb.data(), side * 3) != 0;
+}
+
+// The flat backdrop as a small 24-bit BMP.
+void WriteFlatBmp(const std::string& path) {
+  std::vector<uint8_t> rgb(64 * 64 * 3);
+  for (size_t i = 0; i < rgb.size(); i += 3) std::copy(Flat, Flat + 3, &rgb[i]);
+  stbi_write_bmp(path.c_str(), 64, 64, 3, rgb.data());
+}
+
+// Pixels that differ from the backdrop, one flag a pixel; empty when unread.
+std::vector<uint8_t> Drawn(const std::string& png) {
+  std::vector<uint8_t> drawn;
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!ReadPictureFile(png.c_str(), &data, &size)) return drawn;
+  DecodedPicture p;
+  const bool decoded = DecodePicture(data, size, &p);
+  std::free(data);
+  if (decoded && p.Width == kWidth && p.Height == kHeight) {
+    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
+      const uint8_t* c = p.Rgba + i * 4;
+      drawn.push_back(std::abs(c[0] - Flat[0]) + std::abs(c[1] - Flat[1]) + std::abs(c[2] - Flat[2]) > 6);
+    }
+  }
+  FreeDecodedPicture(&p);
+  return drawn;
+}
+
+// The 8-connected pieces of the drawn mask of at least 4 pixels.
+int Pieces(std::vector<uint8_t> drawn) {
+  int pieces = 0;
+  std::vector<int> stack;
+  for (int start = 0; start < kWidth * kHeight; ++start) {
+    if (drawn[start] != 1) continue;
+    int size = 0;
+    drawn[start] = 2;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      ++size;
+      const int x = at % kWidth, y = at / kWidth;
+      for (int ny = std::max(0, y - 1); ny <= std::min(kHeight - 1, y + 1); ++ny) {
+        for (int nx = std::max(0, x - 1); nx <= std::min(kWidth - 1, x + 1); ++nx) {
+          const int to = ny * kWidth + nx;
+          if (drawn[to] == 1) drawn[to] = 2, stack.push_back(to);
+        }
+      }
+    }
+    if (size >= 4) ++pieces;
+  }
+  return pieces;
+}
+
+// Wing strokes seen as dips of the drawn area: the wings raised over the
+// back shrink a butterfly seen from above, and within a tenth of a second
+// they are open again. Flight alone grows and shrinks a butterfly slowly.
+int Strokes(const std::vector<int>& areas) {
+  int strokes = 0;
+  for (size_t i = 2; i + 3 < areas.size(); ++i) {
+    const int before = std::max(areas[i - 2], areas[i - 1]);
+    const int after = std::max({areas[i + 1], areas[i + 2], areas[i + 3]});
+    const int open = std::min(before, after);
+    if (open >= 50 && areas[i] <= 0.75 * open) ++strokes, i += 3;
+  }
+  return strokes;
+}
+
+TEST(BflyMake, TheMadeSpeciesFliesWithItsWingsBeating) {
+  TempFolder folder;
+  folder.AddFolder("data");
+  folder.AddFolder("pictures");
+  const std::string picture = folder.Folder() + "garden.png";
+  std::string error;
+  ASSERT_TRUE(WritePicture(picture, &error)) << error;
+  const ProcessResult made = RunProcess(
+      BFLY_TOOL, {"make", picture, "--name", "Garden", "-o", folder.Folder() + "data/Garden.bfly"});
+  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+
+  WriteFlatBmp(folder.Folder() + "pictures/flat.bmp");
+  const std::string registry = folder.Folder() + "settings.reg";
+  std::ofstream(registry) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
+                          << "\"MaxBFly\"=dword:0000000" << kButterflies << "\n"
+                          << "\"BFlySize\"=dword:00000064\n"
+                          << "\"WantShadow\"=dword:00000000\n"
+                          << "\"BGType\"=dword:00000002\n"
+                          << "\"BGPath\"=\"" << folder.Folder() << "pictures/\"\n"
+                          << "\"BFly Path\"=\"" << folder.Folder() << "data/\"\n";
+  const int frames = 600;
+  const ProcessResult run = RunProcess(
+      GOSSAMIRE_HOST_PATH,
+      {"--offscreen", "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "--frames",
+       std::to_string(frames), "--step", "0.0333", "--every", "1", "--out", folder.Folder() + "f.png"},
+      {{"GOSSAMIRE_REGISTRY", registry}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, 120);
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "") << "the species loads without a message";
+  std::vector<int> areas;
+  int seen = 0, broken = 0;
+  for (int i = 1; i <= frames; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f-%06d.png", i);
+    const std::vector<uint8_t> drawn = Drawn(folder.Folder() + name);
+    ASSERT_EQ(drawn.size(), size_t(kWidth) * kHeight) << name;
+    int area = 0;
+    for (uint8_t v : drawn) area += v;
+    areas.push_back(area);
+    if (area < 30) continue;
+    ++seen;
+    // A whole butterfly is one piece (two where a wing seen edge-on parts
+    // from the body); a mesh that comes apart strews pieces or long slivers.
+    if (Pieces(drawn) > 2 * kButterflies || area > kWidth * kHeight / 10) ++broken;
+  }
+  const int strokes = Strokes(areas);
+  std::printf("%d frames with butterflies, %d of them broken, %d wing strokes\n", seen, broken,
+              strokes);
+  // Wings that do not beat give no lift: such a butterfly never flies in.
+  EXPECT_GE(seen, 60);
+  EXPECT_LE(broken, seen / 20) << "butterflies come apart";
+  EXPECT_GE(strokes, 3);
+}
+
+}  // namespace
