@@ -3,7 +3,6 @@
 // picture, and the whole command from the picture file to the .bfly file.
 #include <benchmark/benchmark.h>
 
-#include <jpeglib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "make/make_species.h"
 #include "make/picture.h"
 #include "platform/posix/picture/picture_decode.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace {
 
@@ -27,31 +27,6 @@ constexpr int kWidth = 4000, kHeight = 3000, kButterfly = 2400;
 std::vector<uint8_t> Jpeg;
 std::string PicturePath, OutPath;
 
-std::vector<uint8_t> EncodeJpeg(const cv::Mat& rgb, int quality) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = rgb.cols;
-  c.image_height = rgb.rows;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, quality, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.ptr<uint8_t>(int(c.next_scanline)));
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
-}
 
 // The photo: the peacock drawn from above, scaled up over soft blotches
 // of greens and browns with a little grain, as a camera's JPEG at 90.
@@ -87,7 +62,7 @@ bool MakePhoto(std::string* error) {
       }
     }
   }
-  Jpeg = EncodeJpeg(rgb, 90);
+  Jpeg = EncodeJpeg(rgb.ptr<uint8_t>(0), rgb.cols, rgb.rows, 3, rgb.step, JpegAtQuality(90));
   char folder[] = "/tmp/bench-make-XXXXXX";
   if (!mkdtemp(folder)) return false;
   PicturePath = std::string(folder) + "/photo.jpg";

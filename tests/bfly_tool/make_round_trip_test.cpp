@@ -3,8 +3,6 @@
 // two are compared as the module draws them.
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -18,6 +16,7 @@
 #include "make/make_species.h"
 #include "platform/posix/picture/picture_decode.h"
 #include "tests/bfly/fixtures.h"
+#include "tests/support/jpeg_writer.h"
 
 namespace {
 
@@ -48,31 +47,6 @@ cv::Mat Textured(std::mt19937* rng) {
   return out;
 }
 
-std::vector<uint8_t> EncodeJpeg(const cv::Mat& rgb, int quality) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = rgb.cols;
-  c.image_height = rgb.rows;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, quality, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.ptr<uint8_t>(int(c.next_scanline)));
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
-}
 
 // The species drawn over the backdrop, as the picture a user would give.
 RgbaPicture Photograph(const std::vector<uint8_t>& top, Backdrop backdrop) {
@@ -102,7 +76,7 @@ RgbaPicture Photograph(const std::vector<uint8_t>& top, Backdrop backdrop) {
   RgbaPicture picture;
   if (noisy) {
     // Through the JPEG coder and the project's own loader, as a photo comes.
-    const std::vector<uint8_t> jpeg = EncodeJpeg(rgb, 70);
+    const std::vector<uint8_t> jpeg = EncodeJpeg(rgb.ptr<uint8_t>(0), rgb.cols, rgb.rows, 3, rgb.step, JpegAtQuality(70));
     DecodedPicture decoded;
     if (!DecodePicture(jpeg.data(), jpeg.size(), &decoded)) return picture;
     picture.Width = int(decoded.Width);

@@ -37,7 +37,7 @@ TEST(PictureDecode, BmpOfEveryDepthAndLayout) {
   const struct {
     const char* Name;
     const Indexed& Picture;
-    BmpSpec Spec;
+    BmpLayout Layout;
   } rows[] = {
       {"1 bit bottom-up", two, {1, 40, false}},
       {"1 bit top-down", two, {1, 40, true}},
@@ -60,7 +60,7 @@ TEST(PictureDecode, BmpOfEveryDepthAndLayout) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
-    ExpectDecodesTo(BmpFile(row.Picture, row.Spec));
+    ExpectDecodesTo(BmpFile(row.Picture, row.Layout));
   }
 }
 
@@ -70,47 +70,47 @@ TEST(PictureDecode, PngOfEveryColourType) {
   const struct {
     const char* Name;
     const Indexed& Picture;
-    PngSpec Spec;
+    PngLayout Layout;
   } rows[] = {
-      {"palette", picture, {PngSpec::Palette}},
-      {"palette with tRNS", picture, {PngSpec::Palette, true}},
-      {"palette interlaced", picture, {PngSpec::Palette, true, true}},
-      {"grey", picture, {PngSpec::Gray}},
-      {"2-bit grey", four, {PngSpec::Gray2}},
-      {"grey and alpha", picture, {PngSpec::GrayAlpha}},
-      {"16-bit RGB", picture, {PngSpec::Rgb16}},
-      {"16-bit RGB interlaced", picture, {PngSpec::Rgb16, false, true}},
-      {"RGBA", picture, {PngSpec::Rgba8}},
-      {"RGBA interlaced", picture, {PngSpec::Rgba8, false, true}},
+      {"palette", picture, {PngLayout::Palette}},
+      {"palette with tRNS", picture, {PngLayout::Palette, true}},
+      {"palette interlaced", picture, {PngLayout::Palette, true, true}},
+      {"grey", picture, {PngLayout::Gray}},
+      {"2-bit grey", four, {PngLayout::Gray2}},
+      {"grey and alpha", picture, {PngLayout::GrayAlpha}},
+      {"16-bit RGB", picture, {PngLayout::Rgb16}},
+      {"16-bit RGB interlaced", picture, {PngLayout::Rgb16, false, true}},
+      {"RGBA", picture, {PngLayout::Rgba8}},
+      {"RGBA interlaced", picture, {PngLayout::Rgba8, false, true}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
-    ExpectDecodesTo(PngFile(row.Picture, row.Spec));
+    ExpectDecodesTo(PngFile(row.Picture, row.Layout));
   }
 }
 
 TEST(PictureDecode, GifFirstImageOnItsScreen) {
   const Indexed picture = MakeIndexed(10, 11, 6);
-  GifSpec local;
+  GifLayout local;
   local.LocalPalette = true;
-  GifSpec transparent;
+  GifLayout transparent;
   transparent.Transparent = 2;
-  GifSpec interlaced;
+  GifLayout interlaced;
   interlaced.Interlaced = true;
-  GifSpec placed;  // on a larger screen, the rest transparent
+  GifLayout placed;  // on a larger screen, the rest transparent
   placed.ScreenWidth = 16, placed.ScreenHeight = 14, placed.Left = 3, placed.Top = 2;
-  GifSpec clipped;  // reaching past the screen's edges
+  GifLayout clipped;  // reaching past the screen's edges
   clipped.ScreenWidth = 8, clipped.ScreenHeight = 9, clipped.Left = 2, clipped.Top = 1;
   clipped.Interlaced = true;
   const struct {
     const char* Name;
-    GifSpec Spec;
+    GifLayout Layout;
   } rows[] = {{"global palette", {}},          {"local palette", local},
               {"transparent index", transparent}, {"interlaced", interlaced},
               {"placed on the screen", placed}, {"clipped to the screen", clipped}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
-    ExpectDecodesTo(GifFile(picture, row.Spec));
+    ExpectDecodesTo(GifFile(picture, row.Layout));
   }
 }
 
@@ -158,13 +158,13 @@ TEST(PictureDecode, IndicesPastThePaletteGiveFixedColours) {
     }
     return f;
   };
-  GifSpec gif;  // 4 entries, indices up to 7
+  GifLayout gif;  // 4 entries, indices up to 7
   gif.TableCount = 4;
-  BmpSpec bmp;
+  BmpLayout bmp;
   bmp.Bits = 8;
   bmp.TableCount = 3;
   // PNG: the palette cut to 2 entries; PLTE follows the 25-byte header.
-  Fixture png = PngFile(picture, {PngSpec::Palette});
+  Fixture png = PngFile(picture, {PngLayout::Palette});
   const size_t plte = 8 + 25;
   ASSERT_EQ(std::string(png.File.begin() + plte + 4, png.File.begin() + plte + 8), "PLTE");
   png.File[plte + 3] = 6;

@@ -38,7 +38,7 @@ class PictureFile : public ::testing::Test {
 };
 
 TEST_F(PictureFile, OnlyRegularFilesOfAllowedSizeAreRead) {
-  const Bytes png = PngFile(MakeIndexed(4, 4, 4), {PngSpec::Rgba8}).File;
+  const Bytes png = PngFile(MakeIndexed(4, 4, 4), {PngLayout::Rgba8}).File;
   const std::string good = Write("good.png", png);
   const std::string fifo = folder_ + "/holiday.jpg";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -1,7 +1,7 @@
 #include "tests/pictures/fixtures.h"
+#include "tests/support/jpeg_writer.h"
 
 #include <gif_lib.h>
-#include <jpeglib.h>
 #include <png.h>
 #include <webp/encode.h>
 #include <zlib.h>
@@ -64,7 +64,7 @@ Indexed MakeIndexed(uint32_t width, uint32_t height, int count, bool primariesOn
   return p;
 }
 
-Fixture BmpFile(const Indexed& p, const BmpSpec& s) {
+Fixture BmpFile(const Indexed& p, const BmpLayout& s) {
   Fixture f;
   f.Expected = Expand(p);
   const bool indexed = s.Bits <= 8;
@@ -141,7 +141,7 @@ void PngFlush(png_structp) {}
 
 }  // namespace
 
-Fixture PngFile(const Indexed& p, const PngSpec& s) {
+Fixture PngFile(const Indexed& p, const PngLayout& s) {
   Fixture f;
   f.Expected = Expand(p);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -153,17 +153,17 @@ Fixture PngFile(const Indexed& p, const PngSpec& s) {
   png_set_write_fn(png, &f.File, PngWrite, PngFlush);
   int type = PNG_COLOR_TYPE_RGB_ALPHA, depth = 8, channels = 4;
   switch (s.Type) {
-    case PngSpec::Palette: type = PNG_COLOR_TYPE_PALETTE, channels = 1; break;
-    case PngSpec::Gray: type = PNG_COLOR_TYPE_GRAY, channels = 1; break;
-    case PngSpec::Gray2: type = PNG_COLOR_TYPE_GRAY, depth = 2, channels = 1; break;
-    case PngSpec::GrayAlpha: type = PNG_COLOR_TYPE_GRAY_ALPHA, channels = 2; break;
-    case PngSpec::Rgb16: type = PNG_COLOR_TYPE_RGB, depth = 16, channels = 6; break;
-    case PngSpec::Rgba8: break;
+    case PngLayout::Palette: type = PNG_COLOR_TYPE_PALETTE, channels = 1; break;
+    case PngLayout::Gray: type = PNG_COLOR_TYPE_GRAY, channels = 1; break;
+    case PngLayout::Gray2: type = PNG_COLOR_TYPE_GRAY, depth = 2, channels = 1; break;
+    case PngLayout::GrayAlpha: type = PNG_COLOR_TYPE_GRAY_ALPHA, channels = 2; break;
+    case PngLayout::Rgb16: type = PNG_COLOR_TYPE_RGB, depth = 16, channels = 6; break;
+    case PngLayout::Rgba8: break;
   }
   png_set_IHDR(png, info, p.Width, p.Height, depth, type,
                s.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (s.Type == PngSpec::Palette) {
+  if (s.Type == PngLayout::Palette) {
     std::vector<png_color> colours;
     for (uint32_t c : p.Palette) colours.push_back({Red(c), Green(c), Blue(c)});
     png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
@@ -183,24 +183,24 @@ Fixture PngFile(const Indexed& p, const PngSpec& s) {
       uint8_t* o = &rows[y][x * channels];
       uint8_t* e = &f.Expected.Pixels[(y * p.Width + x) * 4];
       switch (s.Type) {
-        case PngSpec::Palette:
+        case PngLayout::Palette:
           o[0] = index;
           if (s.Trns && index == 1) e[3] = 0x80;
           break;
-        case PngSpec::Gray2:
+        case PngLayout::Gray2:
           o[0] = index & 3;
           e[0] = e[1] = e[2] = static_cast<uint8_t>((index & 3) * 85);
           break;
-        case PngSpec::Gray:
-        case PngSpec::GrayAlpha:
+        case PngLayout::Gray:
+        case PngLayout::GrayAlpha:
           o[0] = e[0] = e[1] = e[2] = Red(c);
-          if (s.Type == PngSpec::GrayAlpha) o[1] = e[3] = static_cast<uint8_t>(255 - index * 10);
+          if (s.Type == PngLayout::GrayAlpha) o[1] = e[3] = static_cast<uint8_t>(255 - index * 10);
           break;
-        case PngSpec::Rgb16:
+        case PngLayout::Rgb16:
           // The low bytes are noise the 8-bit result drops.
           for (int k = 0; k < 3; ++k) o[k * 2] = 0xFF, o[k * 2 + 1] = e[k];
           break;
-        case PngSpec::Rgba8:
+        case PngLayout::Rgba8:
           std::memcpy(o, e, 3);
           o[3] = e[3] = static_cast<uint8_t>(255 - index);
           break;
@@ -237,7 +237,7 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int length) {
 
 }  // namespace
 
-Fixture GifFile(const Indexed& p, const GifSpec& s) {
+Fixture GifFile(const Indexed& p, const GifLayout& s) {
   Fixture f;
   const uint32_t sw = s.ScreenWidth ? s.ScreenWidth : p.Width;
   const uint32_t sh = s.ScreenHeight ? s.ScreenHeight : p.Height;
@@ -332,28 +332,12 @@ Fixture JpegFile(uint32_t width, uint32_t height, bool gray, bool progressive,
                  const Bytes& app1) {
   Fixture f;
   f.Expected = Blank(width, height);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = width;
-  cinfo.image_height = height;
-  cinfo.input_components = gray ? 1 : 3;
-  cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  if (!app1.empty()) {
-    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
-  }
   static const uint32_t quadrants[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
   static const uint8_t grays[4] = {30, 100, 170, 240};
-  Bytes row(width * cinfo.input_components);
+  const int channels = gray ? 1 : 3;
+  Bytes pixels(size_t{width} * height * channels);
   for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = &pixels[size_t{y} * width * channels];
     for (uint32_t x = 0; x < width; ++x) {
       const int q = (y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0);
       uint8_t* e = &f.Expected.Pixels[(y * width + x) * 4];
@@ -366,13 +350,11 @@ Fixture JpegFile(uint32_t width, uint32_t height, bool gray, bool progressive,
       }
       e[3] = 255;
     }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&cinfo, &r, 1);
   }
-  jpeg_finish_compress(&cinfo);
-  f.File.assign(buffer, buffer + size);
-  std::free(buffer);
-  jpeg_destroy_compress(&cinfo);
+  JpegOptions options;
+  options.Progressive = progressive;
+  options.App1 = app1;
+  f.File = EncodeJpeg(pixels.data(), width, height, channels, size_t{width} * channels, options);
   return f;
 }
 

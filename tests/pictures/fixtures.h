@@ -31,7 +31,7 @@ struct Fixture {
   Rgba Expected;
 };
 
-struct BmpSpec {
+struct BmpLayout {
   int Bits = 24;             // 1, 4, 8, 16, 24, 32
   uint32_t HeaderBytes = 40; // 12, 40, 56, 108, 124
   bool TopDown = false;
@@ -39,18 +39,18 @@ struct BmpSpec {
   bool Alpha = false;        // 32 bits: a real alpha (0x80) in the fourth byte
   int TableCount = -1;       // colour table entries written; -1: 1 << Bits
 };
-Fixture BmpFile(const Indexed& picture, const BmpSpec& spec);
+Fixture BmpFile(const Indexed& picture, const BmpLayout& layout);
 
-struct PngSpec {
+struct PngLayout {
   enum Kind { Palette, Gray, Gray2, GrayAlpha, Rgb16, Rgba8 } Type = Rgba8;
   bool Trns = false;       // Palette: entry 1 half transparent
   bool Interlaced = false;
 };
-Fixture PngFile(const Indexed& picture, const PngSpec& spec);
+Fixture PngFile(const Indexed& picture, const PngLayout& layout);
 // PNG chunks with their CRC, to forge headers.
 void FixPngCrcs(Bytes* png);
 
-struct GifSpec {
+struct GifLayout {
   bool LocalPalette = false;
   int Transparent = -1;    // index marked transparent
   bool Interlaced = false;
@@ -58,7 +58,7 @@ struct GifSpec {
   uint32_t Left = 0, Top = 0;
   int TableCount = 0;      // 0: Count rounded up to a power of two
 };
-Fixture GifFile(const Indexed& picture, const GifSpec& spec);
+Fixture GifFile(const Indexed& picture, const GifLayout& layout);
 
 // JPEG of quadrants (red, green, blue, white) or grey quadrants, with an
 // APP1 segment of these bytes when there are any.

@@ -36,7 +36,7 @@ size_t JpegSofHeight(const Bytes& f) {
 // The good files every hostile one is made from.
 struct Goods {
   Bytes Bmp = BmpFile(MakeIndexed(16, 16, 200), {8, 40, false}).File;
-  Bytes Png = PngFile(MakeIndexed(16, 16, 12), {PngSpec::Rgba8}).File;
+  Bytes Png = PngFile(MakeIndexed(16, 16, 12), {PngLayout::Rgba8}).File;
   Bytes Gif = GifFile(MakeIndexed(16, 16, 12), {}).File;
   Bytes Jpeg = JpegFile(64, 64, false).File;
   Bytes Webp = WebpFile(MakeIndexed(16, 16, 12)).File;

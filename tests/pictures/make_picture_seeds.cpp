@@ -36,17 +36,17 @@ int main(int argc, char** argv) {
   save("bmp_24bit_core.bmp", BmpFile(many, {24, 12, false}).File);
   save("bmp_32bit_v5_alpha.bmp", BmpFile(many, {32, 124, true, true, true}).File);
   save("bmp_32bit_v4.bmp", BmpFile(many, {32, 108, false, true, false}).File);
-  save("png_palette_trns.png", PngFile(picture, {PngSpec::Palette, true}).File);
-  save("png_palette_interlaced.png", PngFile(picture, {PngSpec::Palette, false, true}).File);
-  save("png_gray2.png", PngFile(MakeIndexed(11, 9, 4), {PngSpec::Gray2}).File);
-  save("png_gray_alpha.png", PngFile(picture, {PngSpec::GrayAlpha}).File);
-  save("png_rgb16_interlaced.png", PngFile(picture, {PngSpec::Rgb16, false, true}).File);
-  save("png_rgba.png", PngFile(picture, {PngSpec::Rgba8}).File);
-  GifSpec gif;
+  save("png_palette_trns.png", PngFile(picture, {PngLayout::Palette, true}).File);
+  save("png_palette_interlaced.png", PngFile(picture, {PngLayout::Palette, false, true}).File);
+  save("png_gray2.png", PngFile(MakeIndexed(11, 9, 4), {PngLayout::Gray2}).File);
+  save("png_gray_alpha.png", PngFile(picture, {PngLayout::GrayAlpha}).File);
+  save("png_rgb16_interlaced.png", PngFile(picture, {PngLayout::Rgb16, false, true}).File);
+  save("png_rgba.png", PngFile(picture, {PngLayout::Rgba8}).File);
+  GifLayout gif;
   gif.LocalPalette = true, gif.Transparent = 2, gif.Interlaced = true;
   gif.ScreenWidth = 8, gif.ScreenHeight = 9, gif.Left = 2, gif.Top = 1;
   save("gif_local_transparent_interlaced.gif", GifFile(picture, gif).File);
-  GifSpec shortTable;
+  GifLayout shortTable;
   shortTable.TableCount = 4;
   save("gif_short_table.gif", GifFile(MakeIndexed(8, 4, 8), shortTable).File);
   save("gif_plain.gif", GifFile(picture, {}).File);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   save("webp_lossless.webp", webp);
   // Broken: cut short.
   save("broken_bmp_cut.bmp", Cut(BmpFile(many, {24, 40, false}).File, 80));
-  save("broken_png_cut.png", Cut(PngFile(picture, {PngSpec::Rgba8}).File, 60));
+  save("broken_png_cut.png", Cut(PngFile(picture, {PngLayout::Rgba8}).File, 60));
   save("broken_gif_cut.gif", Cut(GifFile(picture, {}).File, 40));
   save("broken_jpeg_cut.jpg", Cut(JpegFile(16, 16, false).File, 300));
   save("broken_webp_cut.webp", Cut(webp, 30));
