@@ -84,6 +84,40 @@ bool LoadPng(const std::string& path, Image* image) {
   return true;
 }
 
+// Starts the host with the arguments and the environment's overrides (an
+// empty value unsets the variable); *stdoutFd reads what it prints. The child
+// ends itself after a minute should the test lose it. -1 when it cannot start.
+pid_t StartHost(const std::vector<std::string>& args, const Env& env, int* stdoutFd) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    for (const auto& [name, value] : env) {
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    alarm(60);
+    std::vector<char*> argv{const_cast<char*>(Host.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(Host.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  if (child < 0) {
+    close(out[0]);
+    return -1;
+  }
+  *stdoutFd = out[0];
+  return child;
+}
+
 TEST(HostRun, OffscreenRunsTheRealModuleAndWritesFrames) {
   TempDir dir;
   const std::string out = dir.Path + "/frame.png";
@@ -247,21 +281,12 @@ TEST(HostRun, SettingsRunsTheDialogOnly) {
 
 // Ctrl+C ends a run like a quit request: EndStuff, the summary, exit code 0.
 TEST(HostRun, InterruptEndsTheRunCleanly) {
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t child = fork();
+  int out = -1;
+  const pid_t child = StartHost({"--module", FakeModule, "--offscreen", "--size", "16x16",
+                                 "--frames", "100000000"},
+                                {{"DISPLAY", ""}}, &out);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    unsetenv("DISPLAY");
-    execl(Host.c_str(), Host.c_str(), "--module", FakeModule.c_str(), "--offscreen", "--size",
-          "16x16", "--frames", "100000000", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  FILE* stream = fdopen(out[0], "r");
+  FILE* stream = fdopen(out, "r");
   ASSERT_NE(stream, nullptr);
   std::string text;
   char line[512];
@@ -414,20 +439,9 @@ TEST_F(HostWindow, StopSignalDuringTheRepaintWaitEndsTheRun) {
   std::filesystem::create_directories(dir.Path + "/Pictures");
   env.push_back({"DISPLAY", Display});
   env.push_back({"HOME", dir.Path});
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t child = fork();
+  int out = -1;
+  const pid_t child = StartHost({"--size", "200x150"}, env, &out);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    alarm(60);
-    execl(Host.c_str(), Host.c_str(), "--size", "200x150", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
   ::Display* x = XOpenDisplay(Display.c_str());
   ASSERT_NE(x, nullptr);
   // The window leaves the screen (to its own bottom-right corner) when the
@@ -444,8 +458,8 @@ TEST_F(HostWindow, StopSignalDuringTheRepaintWaitEndsTheRun) {
   kill(child, SIGTERM);
   std::string text;
   char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(out[0]);
+  for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   const auto took = std::chrono::steady_clock::now() - signalled;
