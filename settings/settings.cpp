@@ -64,13 +64,6 @@ void LoadSettings() {
 
 namespace {
 
-// The dialog's ranges.
-constexpr int32_t MostButterflies = 100;
-constexpr int32_t LeastSize = 0;
-constexpr int32_t MostSize = 100;
-constexpr int32_t LeastSpeed = 10;
-constexpr int32_t MostSpeed = 100;
-
 int32_t Clamp(int32_t value, int32_t low, int32_t high) {
   return value < low ? low : (value > high ? high : value);
 }

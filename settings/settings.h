@@ -33,6 +33,14 @@ void LoadSettings();
 // written, and nothing reported, when the key cannot be opened.
 void SaveSettings();
 
+// The dialog's ranges for the numbers it edits.
+constexpr int32_t LeastButterflies = 5;
+constexpr int32_t MostButterflies = 100;
+constexpr int32_t LeastSize = 0;
+constexpr int32_t MostSize = 100;
+constexpr int32_t LeastSpeed = 10;
+constexpr int32_t MostSpeed = 100;
+
 // What the scene runs with. The loader keeps every stored number as it is;
 // these bring the numbers that no dialog produces, and that would make
 // frames impossible, into the dialog's ranges (values within them pass

@@ -37,11 +37,11 @@ void OpenDialog(DialogControls& dialog) {
   Settings.ListIndex =
       OpenDialogSpecies(Settings.BFlyPath, Settings.SelectedBFly, &Settings.MixBFly);
 
-  dialog.SetScrollRange(IdCountScroll, 5, 100, false);
+  dialog.SetScrollRange(IdCountScroll, LeastButterflies, MostButterflies, false);
   dialog.SetScrollPos(IdCountScroll, Settings.MaxBFly, true);
-  dialog.SetScrollRange(IdSizeScroll, 0, 100, false);
+  dialog.SetScrollRange(IdSizeScroll, LeastSize, MostSize, false);
   dialog.SetScrollPos(IdSizeScroll, Settings.BFlySize, true);
-  dialog.SetScrollRange(IdSpeedScroll, 10, 100, false);
+  dialog.SetScrollRange(IdSpeedScroll, LeastSpeed, MostSpeed, false);
   dialog.SetScrollPos(IdSpeedScroll, Settings.FlySpeed, true);
 
   dialog.SetCheck(IdShadowCheck, Settings.WantShadow);
@@ -136,24 +136,27 @@ bool Command(DialogControls& dialog, int id) {
 
 intptr_t Scroll(DialogControls& dialog, uintptr_t request, int scrollBar) {
   int32_t* value = nullptr;
-  int32_t minimum = 0;
+  int32_t minimum = 0, maximum = 0;
   switch (scrollBar) {
     case IdCountScroll:
       value = &Settings.MaxBFly;
-      minimum = 5;
+      minimum = LeastButterflies;
+      maximum = MostButterflies;
       break;
     case IdSizeScroll:
       value = &Settings.BFlySize;
-      minimum = 0;
+      minimum = LeastSize;
+      maximum = MostSize;
       break;
     case IdSpeedScroll:
       value = &Settings.FlySpeed;
-      minimum = 10;
+      minimum = LeastSpeed;
+      maximum = MostSpeed;
       break;
     default:
       return false;
   }
-  return UpdateScrollSetting(*value, minimum, 100, static_cast<uint32_t>(request), scrollBar,
+  return UpdateScrollSetting(*value, minimum, maximum, static_cast<uint32_t>(request), scrollBar,
                              dialog) == 1;
 }
 
