@@ -16,6 +16,11 @@ Hook Find(const char* name) {
 
 }  // namespace
 
+bool HostInterrupted() {
+  static const FlagHook hook = Find<FlagHook>(GOSSAMIRE_HOST_INTERRUPTED_SYMBOL);
+  return hook && hook() != 0;
+}
+
 bool HostWantsNoMessageBoxes() {
   static const FlagHook hook = Find<FlagHook>(GOSSAMIRE_HOST_NO_MESSAGE_BOXES_SYMBOL);
   return hook && hook() != 0;

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/posix/host_interrupt.h"
+#include "platform/posix/host_hooks.h"
 #include "platform/posix/picture/picture_decode.h"
 #include "platform/posix/screen_sources.h"
 

@@ -6,7 +6,6 @@
 
 #include "platform/platform.h"
 #include "platform/posix/host_hooks.h"
-#include "platform/posix/host_interrupt.h"
 #include "platform/posix/x11_connection.h"
 #include "platform/posix/xscreensaver_env.h"
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/posix/host_interrupt.h"
+#include "platform/posix/host_hooks.h"
 
 namespace {
 
