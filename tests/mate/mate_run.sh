@@ -13,6 +13,7 @@
 # With SCREENSHOT_PREFIX the preferences and the saver's screenshots are
 # kept as PREFIX-preferences.png and PREFIX-saver.png.
 set -euo pipefail
+. "$(dirname "$0")/../support/xvfb.sh"
 build=$1 checker=$2 keep=${3:-}
 top=e07010 bottom=10a060
 for program in mate-screensaver mate-screensaver-preferences mate-screensaver-command \
@@ -47,14 +48,7 @@ trap cleanup EXIT
 DESTDIR="$work/inst" cmake --install "$build" --prefix /usr >/dev/null
 mount -t overlay overlay -o "lowerdir=$work/inst/usr:/usr" /usr
 
-exec 3>"$work/displayfd"
-# The server goes with this script even when it is killed (a test timeout).
-setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
-  >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-display=":$(head -n1 "$work/displayfd")"
+start_xvfb "$work" -screen 0 1024x768x24
 
 # A bus with no services to start: the stock session configuration has GTK
 # start helpers that would outlive the test.

@@ -5,6 +5,7 @@
 #
 #   add_to_list_run.sh BUILD
 set -euo pipefail
+. "$(dirname "$0")/../support/xvfb.sh"
 build=$1
 if [ "$(id -u)" -ne 0 ]; then
   echo "needs root: the daemon runs as the user nobody through setpriv"
@@ -26,13 +27,7 @@ chmod -R a+rX "$work/prefix"
 mkdir -p "$work/home"
 chown 65534:65534 "$work/home"
 
-exec 3>"$work/displayfd"
-setpriv --pdeathsig KILL Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset \
-  >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-display=":$(head -n1 "$work/displayfd")"
+start_xvfb "$work" -screen 0 640x480x24
 as_nobody() {
   setpriv --reuid=65534 --regid=65534 --clear-groups \
     env -i PATH="$work/prefix/bin:/usr/bin:/bin" HOME="$work/home" DISPLAY="$display" "$@"

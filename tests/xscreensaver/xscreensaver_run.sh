@@ -12,6 +12,7 @@
 # not run display modes as root, so the daemon runs as the user nobody with a
 # home of its own; HACK and everything it loads must be readable by nobody.
 set -euo pipefail
+. "$(dirname "$0")/../support/xvfb.sh"
 checker=$1 screens=$2
 shift 2
 hack=("$@")
@@ -36,14 +37,7 @@ as_nobody() {
 
 screen_args=()
 for ((s = 0; s < screens; ++s)); do screen_args+=(-screen "$s" 640x480x24); done
-exec 3>"$work/displayfd"
-# The server goes with this script even when it is killed (a test timeout).
-setpriv --pdeathsig KILL Xvfb -displayfd 3 "${screen_args[@]}" -nolisten tcp -noreset \
-  >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-display=":$(head -n1 "$work/displayfd")"
+start_xvfb "$work" "${screen_args[@]}"
 
 convert -size 640x240 "xc:#$top" -size 640x240 "xc:#$bottom" -append +repage "$work/desktop.png"
 for ((s = 0; s < screens; ++s)); do
