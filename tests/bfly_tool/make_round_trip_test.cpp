@@ -110,9 +110,6 @@ TEST(BflyMake, ShippedSpeciesComeBackFromTheirPictures) {
     ASSERT_TRUE(RenderTopView(original, kPictureSide, &top, &error)) << error;
     for (const auto& row : rows) {
       SCOPED_TRACE(std::string(file) + ", " + row.Label);
-      // Not yet: the glasswing's clear panels show the leafy backdrop and its
-      // brown margins match it, so the cut loses most of its outline there.
-      if (row.Kind != Backdrop::Plain && std::string(file) == "Glasswing.bfly") continue;
       const RgbaPicture picture = Photograph(top, row.Kind);
       MakeOptions options;
       options.Name = "Made";

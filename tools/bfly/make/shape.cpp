@@ -17,7 +17,15 @@ constexpr double kMaxShareOfPicture = 0.75;
 constexpr int kCutSide = 320;       // the graph cut's picture size
 constexpr int kCutIterations = 4;
 constexpr double kPieceShare = 0.3;  // of the largest piece: a wing, not a speck
-constexpr double kWingHoleShare = 0.12;  // of the shape: a hole that large is a wing
+// A wing's dark margin may match colours found elsewhere on a textured
+// backdrop. Out to this share of the picture's side past the outline, a band
+// of even colour that ends at a sharp step is taken for such a margin.
+constexpr double kMarginShare = 0.03;
+constexpr int kStepWidth = 3;       // pixels averaged on each side of a step
+constexpr float kMarginStep = 12.0f;  // Lab units across the step, past grain and JPEG blocks
+constexpr int kNormalReach = 3;     // contour points either side for the normal
+constexpr int kMarginRun = 12;      // contour points either side whose depths agree
+constexpr float kUnevenShare = 0.25f;  // of a margin's samples may stray (a fine line in it)
 
 std::string Percent(double share) {
   char text[32];
@@ -101,10 +109,10 @@ float BorderPercentile(const cv::Mat& d, int strip, float q) {
 
 // Keeps the largest connected shape, and pieces nearly as large (a wing a
 // slender body barely joins to the other may come apart from it), and fills
-// their holes smaller than maxHole pixels. A hole the size of a wing is a
-// wing whose colour matches the backdrop inside its bright rim, not a clear
-// panel: it is filled too. Returns the shape's area.
-int LargestShape(const cv::Mat& binary, int maxHole, cv::Mat* mask, cv::Rect* box) {
+// every hole they enclose: a wing is a closed outline, so what lies within
+// it is wing, however much of it matches the backdrop (a clear panel, a
+// patch the colour of the leaves behind). Returns the shape's area.
+int LargestShape(const cv::Mat& binary, cv::Mat* mask, cv::Rect* box) {
   cv::Mat labels, stats, centroids;
   const int n = cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S);
   int largest = 0;
@@ -127,10 +135,9 @@ int LargestShape(const cv::Mat& binary, int maxHole, cv::Mat* mask, cv::Rect* bo
     const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
     const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
     const bool edge = x == 0 || y == 0 || x + w == binary.cols || y + h == binary.rows;
-    const int hole = stats.at<int>(i, cv::CC_STAT_AREA);
-    if (!edge && (hole <= maxHole || hole >= kWingHoleShare * area)) {
+    if (!edge) {
       mask->setTo(255, labels == i);
-      area += hole;
+      area += stats.at<int>(i, cv::CC_STAT_AREA);
     }
   }
   return area;
@@ -159,6 +166,108 @@ cv::Mat Segment(const cv::Mat& colour, const cv::Mat& binary, int strip) {
   cv::Mat fg = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD), out;
   cv::resize(fg, out, binary.size(), 0, 0, cv::INTER_LINEAR);
   return out > 127;
+}
+
+cv::Vec3f LabAt(const cv::Mat& lab, cv::Point2f p) {
+  const int x = std::clamp(int(std::lround(p.x)), 0, lab.cols - 1);
+  const int y = std::clamp(int(std::lround(p.y)), 0, lab.rows - 1);
+  return lab.at<cv::Vec3f>(y, x);
+}
+
+cv::Vec3f Mean(const std::vector<cv::Vec3f>& v, int from, int to) {
+  cv::Vec3f sum(0, 0, 0);
+  for (int i = from; i < to; ++i) sum += v[size_t(i)];
+  return sum / float(std::max(1, to - from));
+}
+
+// How far past the outline, along the ray `profile` samples, a margin of
+// even colour reaches before a sharp step to something else; 0 when none.
+// The first samples may still cross the outline's own soft edge.
+int MarginDepth(const std::vector<cv::Vec3f>& profile) {
+  const int n = int(profile.size());
+  int best = 0;
+  float bestJump = 0;
+  for (int e = 2 + 2 * kStepWidth; e + 2 * kStepWidth <= n; ++e) {
+    // One sample either side of the step is left out: the blur spreads it.
+    const cv::Vec3f inner = Mean(profile, e - kStepWidth - 1, e - 1);
+    const cv::Vec3f outer = Mean(profile, e + 1, e + 1 + kStepWidth);
+    const float jump = float(cv::norm(inner - outer));
+    if (jump < kMarginStep || jump <= bestJump) continue;
+    // The band from past the outline's own soft edge up to the step is of
+    // one colour, but for a fine line in it.
+    const int from = 2 + kStepWidth;
+    const cv::Vec3f band = Mean(profile, from, e - 1);
+    int stray = 0;
+    for (int i = from; i < e - 1; ++i) stray += cv::norm(profile[size_t(i)] - band) >= 0.5f * jump;
+    if (stray > kUnevenShare * (e - 1 - from)) continue;
+    // What lies beyond is wider than a line (an antenna, a leg) across it.
+    bool wide = true;
+    for (int i = e + 1; i < e + 2 * kStepWidth && wide; ++i) {
+      wide = cv::norm(profile[size_t(i)] - band) >= 0.5f * jump;
+    }
+    if (!wide) continue;
+    best = e;
+    bestJump = jump;
+  }
+  return best;
+}
+
+// Carries the outline out over margins that look like the backdrop but are
+// held by a sharp edge on their far side: a plain or gently varying backdrop
+// right outside the outline has no such edge, so the outline stays.
+void ReachOverMargins(const cv::Mat& lab, int side, cv::Mat* mask) {
+  const int reach = std::max(kStepWidth * 3, int(kMarginShare * side)) + kStepWidth;
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(mask->clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+  cv::Mat grown = mask->clone();
+  std::vector<cv::Vec3f> profile;
+  for (const std::vector<cv::Point>& c : contours) {
+    const int n = int(c.size());
+    if (n < 2 * kNormalReach + 1) continue;
+    std::vector<int> depths(size_t(n), 0);
+    std::vector<cv::Point2f> normals(size_t(n), cv::Point2f(0, 0));
+    for (int i = 0; i < n; ++i) {
+      const cv::Point2f a = c[size_t((i + n - kNormalReach) % n)], b = c[size_t((i + kNormalReach) % n)];
+      cv::Point2f normal(b.y - a.y, a.x - b.x);
+      const float length = std::hypot(normal.x, normal.y);
+      if (length < 1e-3f) continue;
+      normal /= length;
+      const cv::Point2f at = c[size_t(i)];
+      const cv::Point probe = at + normal * 2.0f;
+      if (probe.x >= 0 && probe.y >= 0 && probe.x < mask->cols && probe.y < mask->rows &&
+          mask->at<uint8_t>(probe) != 0) {
+        normal = -normal;  // points into the shape: turn it outward
+      }
+      // The ray ends where it meets the shape again: a step there is the
+      // shape's own edge across a gap (between a wing and the body, say).
+      profile.clear();
+      for (int k = 0; k <= reach; ++k) {
+        const cv::Point2f p = at + normal * float(k);
+        const cv::Point q(int(std::lround(p.x)), int(std::lround(p.y)));
+        if (k >= 2 && q.x >= 0 && q.y >= 0 && q.x < mask->cols && q.y < mask->rows &&
+            mask->at<uint8_t>(q) != 0) {
+          break;
+        }
+        profile.push_back(LabAt(lab, p));
+      }
+      depths[size_t(i)] = MarginDepth(profile);
+      normals[size_t(i)] = normal;
+    }
+    // A margin runs along the outline: a lone deep step is the backdrop's
+    // own, and a lone miss a spot where the backdrop matches the margin.
+    std::vector<int> window;
+    for (int i = 0; i < n; ++i) {
+      window.clear();
+      for (int k = -kMarginRun; k <= kMarginRun; ++k) {
+        window.push_back(depths[size_t(((i + k) % n + n) % n)]);
+      }
+      std::nth_element(window.begin(), window.begin() + kMarginRun, window.end());
+      const int depth = window[size_t(kMarginRun)];
+      const cv::Point2f at = c[size_t(i)];
+      if (depth > 0) cv::line(grown, at, at + normals[size_t(i)] * float(depth - 1), cv::Scalar(255), 2);
+    }
+  }
+  *mask = grown;
 }
 
 }  // namespace
@@ -207,8 +316,10 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   cv::morphologyEx(binary, binary, cv::MORPH_OPEN, kernel);
   cv::morphologyEx(binary, binary, cv::MORPH_CLOSE, kernel);
   cv::Rect box;
-  const int maxHole = int(0.0004 * binary.total()) + 4;
-  const int area = LargestShape(binary, maxHole, &shape->Mask, &box);
+  LargestShape(binary, &shape->Mask, &box);
+  ReachOverMargins(lab, side, &shape->Mask);
+  cv::morphologyEx(shape->Mask, binary, cv::MORPH_CLOSE, kernel);
+  const int area = LargestShape(binary, &shape->Mask, &box);
   const double shapeShare = area / double(binary.total());
   if (shapeShare < kMinShareOfPicture) {
     *found = "found only scattered specks (the largest covers " + Percent(shapeShare) +
