@@ -1,6 +1,6 @@
 // A species made by `bfly make` flies in the saver: the offscreen host runs
 // with it alone over a flat backdrop, and its butterflies are seen whole with
-// their wings beating.
+// their wings beating. And a folder of pictures makes one species each.
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>
@@ -154,6 +154,35 @@ TEST(BflyMake, TheMadeSpeciesFliesWithItsWingsBeating) {
   EXPECT_GE(seen, 60);
   EXPECT_LE(broken, seen / 20) << "butterflies come apart";
   EXPECT_GE(strokes, 3);
+}
+
+TEST(BflyMake, AFolderGivesOneSpeciesPerPictureAndSaysWhyTheRestWereSkipped) {
+  TempFolder folder;
+  folder.AddFolder("in");
+  folder.AddFolder("out");
+  const std::string in = folder.Folder() + "in/";
+  std::string error;
+  ASSERT_TRUE(WritePicture(in + "garden_peacock.png", &error)) << error;
+  WriteFlatBmp(in + "blank.bmp");
+  std::ofstream(in + "broken.jpg") << "not a picture";
+  std::ofstream(in + "notes.txt") << "not a picture either, and not named as one";
+
+  const ProcessResult run = RunProcess(BFLY_TOOL, {"make", in, "-o", folder.Folder() + "out"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  for (const char* line : {"[1/3] blank.bmp\n", "[2/3] broken.jpg\n", "[3/3] garden_peacock.png\n",
+                           "garden_peacock.bfly: \"garden peacock\"", "made 1 of 3 species\n",
+                           "skipped:\n  blank.bmp: found no shape", "\n  broken.jpg: "}) {
+    EXPECT_NE(run.Out.find(line), std::string::npos) << line << " in\n" << run.Out;
+  }
+  EXPECT_EQ(run.Out.find("notes.txt"), std::string::npos);
+  EXPECT_TRUE(std::ifstream(folder.Folder() + "out/garden_peacock.bfly").good());
+  for (const char* none : {"blank.bfly", "broken.bfly", "notes.bfly"}) {
+    EXPECT_FALSE(std::ifstream(folder.Folder() + "out/" + none).good()) << none;
+  }
+
+  // A folder where nothing could be made is a failure.
+  std::remove((in + "garden_peacock.png").c_str());
+  EXPECT_EQ(RunProcess(BFLY_TOOL, {"make", in, "-o", folder.Folder() + "out"}).ExitCode, 1);
 }
 
 }  // namespace
