@@ -1,8 +1,8 @@
-#include "hosts/frame_cap.h"
+#include "hosts/common/frame_cap.h"
 
 #include <time.h>
 
-#include "hosts/frame_stats.h"
+#include "hosts/common/frame_stats.h"
 
 void RestartFrameCap(FrameCap* cap, double now) { cap->Next = now; }
 

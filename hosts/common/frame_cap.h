@@ -1,8 +1,8 @@
 // Paces a window's frames: each starts no sooner than a period after the one
 // before. A late frame (or a stop and continue) starts the next period afresh
 // rather than racing to catch up.
-#ifndef GOSSAMIRE_HOSTS_FRAME_CAP_H
-#define GOSSAMIRE_HOSTS_FRAME_CAP_H
+#ifndef GOSSAMIRE_HOSTS_COMMON_FRAME_CAP_H
+#define GOSSAMIRE_HOSTS_COMMON_FRAME_CAP_H
 
 // The least time from one frame's start to the next by default: about 33
 // frames a second, as GL display modes draw.

@@ -1,10 +1,10 @@
-#include "hosts/frame_driver.h"
+#include "hosts/common/frame_driver.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
 
-#include "hosts/quit_request.h"
+#include "hosts/common/quit_request.h"
 
 void SendEngineInfo(const FrameDriver& driver, int width, int height, uintptr_t window) {
   driver.Api->SetEngineInfo(0, 0, 0, width, height, 0, 0, window, 0);

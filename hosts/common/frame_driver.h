@@ -3,13 +3,13 @@
 // host clears colour and depth just before DrawStuff), and EndStuff once at
 // the end with the context still current. After every call into the module
 // the driver checks for a quit request.
-#ifndef GOSSAMIRE_HOSTS_FRAME_DRIVER_H
-#define GOSSAMIRE_HOSTS_FRAME_DRIVER_H
+#ifndef GOSSAMIRE_HOSTS_COMMON_FRAME_DRIVER_H
+#define GOSSAMIRE_HOSTS_COMMON_FRAME_DRIVER_H
 
 #include <cstdint>
 
-#include "hosts/frame_stats.h"
-#include "hosts/module_api.h"
+#include "hosts/common/frame_stats.h"
+#include "hosts/common/module_api.h"
 
 struct FrameDriver {
   const ModuleApi* Api = nullptr;

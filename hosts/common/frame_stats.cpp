@@ -1,4 +1,4 @@
-#include "hosts/frame_stats.h"
+#include "hosts/common/frame_stats.h"
 
 #include <time.h>
 

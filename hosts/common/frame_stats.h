@@ -1,6 +1,6 @@
 // Per-frame CPU times and the one-line summary printed at the end of a run.
-#ifndef GOSSAMIRE_HOSTS_FRAME_STATS_H
-#define GOSSAMIRE_HOSTS_FRAME_STATS_H
+#ifndef GOSSAMIRE_HOSTS_COMMON_FRAME_STATS_H
+#define GOSSAMIRE_HOSTS_COMMON_FRAME_STATS_H
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "hosts/host_hooks.h"
+#include "hosts/common/host_hooks.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // functions this executable exports (module/gossamire.h names them): whether
 // message boxes would sit unseen under a saver that covers the screen, and
 // which window the host created and the module may therefore move.
-#ifndef GOSSAMIRE_HOSTS_HOST_HOOKS_H
-#define GOSSAMIRE_HOSTS_HOST_HOOKS_H
+#ifndef GOSSAMIRE_HOSTS_COMMON_HOST_HOOKS_H
+#define GOSSAMIRE_HOSTS_COMMON_HOST_HOOKS_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "hosts/module_api.h"
+#include "hosts/common/module_api.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
 // Loading the module library and resolving its thirteen exports.
-#ifndef GOSSAMIRE_HOSTS_MODULE_API_H
-#define GOSSAMIRE_HOSTS_MODULE_API_H
+#ifndef GOSSAMIRE_HOSTS_COMMON_MODULE_API_H
+#define GOSSAMIRE_HOSTS_COMMON_MODULE_API_H
 
 #include <string>
 
-#include "hosts/module_exports.h"
+#include "hosts/common/module_exports.h"
 
 struct ModuleApi : ModuleExports {
   void* Library = nullptr;

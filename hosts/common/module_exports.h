@@ -1,7 +1,7 @@
 // The module's thirteen exports as a host holds them, and one walk over them
 // by name for whichever loader the host's system has (dlsym, GetProcAddress).
-#ifndef GOSSAMIRE_HOSTS_MODULE_EXPORTS_H
-#define GOSSAMIRE_HOSTS_MODULE_EXPORTS_H
+#ifndef GOSSAMIRE_HOSTS_COMMON_MODULE_EXPORTS_H
+#define GOSSAMIRE_HOSTS_COMMON_MODULE_EXPORTS_H
 
 #include "module/gossamire.h"
 

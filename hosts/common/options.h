@@ -1,6 +1,6 @@
 // The host's command line: what to run, in which mode, with which sizes.
-#ifndef GOSSAMIRE_HOSTS_OPTIONS_H
-#define GOSSAMIRE_HOSTS_OPTIONS_H
+#ifndef GOSSAMIRE_HOSTS_COMMON_OPTIONS_H
+#define GOSSAMIRE_HOSTS_COMMON_OPTIONS_H
 
 #include <string>
 

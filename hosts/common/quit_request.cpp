@@ -1,4 +1,4 @@
-#include "hosts/quit_request.h"
+#include "hosts/common/quit_request.h"
 
 #include <signal.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/gif_animation.h"
+#include "hosts/frame_output/gif_animation.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>

@@ -1,4 +1,4 @@
-#include "hosts/png_output.h"
+#include "hosts/frame_output/png_output.h"
 
 #include <stb_image_write.h>
 

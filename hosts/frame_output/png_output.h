@@ -1,6 +1,6 @@
 // Writing frames as PNG files.
-#ifndef GOSSAMIRE_HOSTS_PNG_OUTPUT_H
-#define GOSSAMIRE_HOSTS_PNG_OUTPUT_H
+#ifndef GOSSAMIRE_HOSTS_FRAME_OUTPUT_PNG_OUTPUT_H
+#define GOSSAMIRE_HOSTS_FRAME_OUTPUT_PNG_OUTPUT_H
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "hosts/webp_animation.h"
+#include "hosts/frame_output/webp_animation.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

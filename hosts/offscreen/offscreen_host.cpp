@@ -1,4 +1,4 @@
-#include "hosts/offscreen_host.h"
+#include "hosts/offscreen/offscreen_host.h"
 
 #include <GL/gl.h>
 #include <unistd.h>
@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "hosts/animation_output.h"
-#include "hosts/frame_driver.h"
-#include "hosts/headless_gl.h"
-#include "hosts/png_output.h"
+#include "hosts/frame_output/animation_output.h"
+#include "hosts/common/frame_driver.h"
+#include "hosts/headless_gl/headless_gl.h"
+#include "hosts/frame_output/png_output.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hosts/window_host.h"
+#include "hosts/window/window_host.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -9,10 +9,10 @@
 
 #include <cstdio>
 
-#include "hosts/frame_cap.h"
-#include "hosts/frame_driver.h"
-#include "hosts/host_hooks.h"
-#include "hosts/frame_stats.h"
+#include "hosts/common/frame_cap.h"
+#include "hosts/common/frame_driver.h"
+#include "hosts/common/host_hooks.h"
+#include "hosts/common/frame_stats.h"
 
 namespace {
 

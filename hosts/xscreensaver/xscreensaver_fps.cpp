@@ -1,4 +1,4 @@
-#include "hosts/xscreensaver_fps.h"
+#include "hosts/xscreensaver/xscreensaver_fps.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>

@@ -1,8 +1,8 @@
 // The frame rate drawn in the corner of the picture, as XScreenSaver's hacks
 // show it with --fps: frames a second over the last second, and the CPU the
 // module spent per frame.
-#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_FPS_H
-#define GOSSAMIRE_HOSTS_XSCREENSAVER_FPS_H
+#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_FPS_H
+#define GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_FPS_H
 
 #include <X11/Xlib.h>
 

@@ -1,18 +1,18 @@
-#include "hosts/xscreensaver_host.h"
+#include "hosts/xscreensaver/xscreensaver_host.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "hosts/frame_cap.h"
-#include "hosts/frame_driver.h"
-#include "hosts/host_hooks.h"
-#include "hosts/module_api.h"
-#include "hosts/quit_request.h"
-#include "hosts/xscreensaver_fps.h"
-#include "hosts/xscreensaver_options.h"
-#include "hosts/xscreensaver_overlay.h"
-#include "hosts/xscreensaver_window.h"
+#include "hosts/common/frame_cap.h"
+#include "hosts/common/frame_driver.h"
+#include "hosts/common/host_hooks.h"
+#include "hosts/common/module_api.h"
+#include "hosts/common/quit_request.h"
+#include "hosts/xscreensaver/xscreensaver_fps.h"
+#include "hosts/xscreensaver/xscreensaver_options.h"
+#include "hosts/xscreensaver/xscreensaver_overlay.h"
+#include "hosts/xscreensaver/xscreensaver_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hosts/xscreensaver_list.h"
+#include "hosts/xscreensaver/xscreensaver_list.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 // XScreenSaver's user file replaces the system's list, so a new file starts
 // from the system's stock list; an existing file only gains one entry, at the
 // end of the list, so that the index of a selected mode stays the same.
-#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_LIST_H
-#define GOSSAMIRE_HOSTS_XSCREENSAVER_LIST_H
+#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_LIST_H
+#define GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_LIST_H
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "hosts/xscreensaver_options.h"
+#include "hosts/xscreensaver/xscreensaver_options.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/xscreensaver_env.h"
+#include "platform/posix/x11/xscreensaver_env.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The host as an XScreenSaver display mode ("hack"): the command line the
 // daemon, xscreensaver-settings and the GL hacks' users give it.
-#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_OPTIONS_H
-#define GOSSAMIRE_HOSTS_XSCREENSAVER_OPTIONS_H
+#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_OPTIONS_H
+#define GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_OPTIONS_H
 
 #include <string>
 
-#include "hosts/frame_cap.h"
+#include "hosts/common/frame_cap.h"
 
 // Settings given for this run only; each is unset (-1 or empty) unless named.
 struct SettingsOverlay {

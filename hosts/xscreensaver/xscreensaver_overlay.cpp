@@ -1,4 +1,4 @@
-#include "hosts/xscreensaver_overlay.h"
+#include "hosts/xscreensaver/xscreensaver_overlay.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/posix/registry_file.h"
-#include "platform/posix/store_file.h"
+#include "platform/posix/settings/registry_file.h"
+#include "platform/posix/settings/store_file.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // file in memory (memfd), which vanishes with the process however it ends,
 // and points GOSSAMIRE_REGISTRY at it (/proc/self/fd/N): the user's own store
 // is only ever read.
-#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_OVERLAY_H
-#define GOSSAMIRE_HOSTS_XSCREENSAVER_OVERLAY_H
+#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_OVERLAY_H
+#define GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_OVERLAY_H
 
 #include <string>
 
-#include "hosts/xscreensaver_options.h"
+#include "hosts/xscreensaver/xscreensaver_options.h"
 
 // The user's store file: GOSSAMIRE_REGISTRY, else
 // $XDG_CONFIG_HOME/gossamire/registry.reg, else ~/.config/gossamire/registry.reg.

@@ -1,4 +1,4 @@
-#include "hosts/xscreensaver_window.h"
+#include "hosts/xscreensaver/xscreensaver_window.h"
 
 #include <GL/gl.h>
 #include <X11/Xutil.h>

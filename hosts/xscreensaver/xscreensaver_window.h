@@ -1,15 +1,15 @@
 // Where the XScreenSaver mode draws: the window XScreenSaver (or the user)
 // names, the root window, or a window of its own; with a GLX context made
 // for that window's visual.
-#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_WINDOW_H
-#define GOSSAMIRE_HOSTS_XSCREENSAVER_WINDOW_H
+#ifndef GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_WINDOW_H
+#define GOSSAMIRE_HOSTS_XSCREENSAVER_XSCREENSAVER_WINDOW_H
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <string>
 
-#include "hosts/xscreensaver_options.h"
+#include "hosts/xscreensaver/xscreensaver_options.h"
 
 struct HackSurface {
   Display* Connection = nullptr;

@@ -1,7 +1,7 @@
 // A program run in the background with its output going to a file, for tests
 // that act on it while it runs. The child dies with the test.
-#ifndef GOSSAMIRE_TESTS_WAYLAND_CHILD_PROCESS_H
-#define GOSSAMIRE_TESTS_WAYLAND_CHILD_PROCESS_H
+#ifndef GOSSAMIRE_TESTS_SUPPORT_CHILD_PROCESS_H
+#define GOSSAMIRE_TESTS_SUPPORT_CHILD_PROCESS_H
 
 #include <sys/types.h>
 

@@ -1,4 +1,4 @@
-#include "tests/hosts/run_process.h"
+#include "tests/support/run_process.h"
 
 #include <poll.h>
 #include <stdlib.h>

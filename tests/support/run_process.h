@@ -1,6 +1,6 @@
 // Runs a program as a child process and collects what it prints.
-#ifndef GOSSAMIRE_TESTS_HOSTS_RUN_PROCESS_H
-#define GOSSAMIRE_TESTS_HOSTS_RUN_PROCESS_H
+#ifndef GOSSAMIRE_TESTS_SUPPORT_RUN_PROCESS_H
+#define GOSSAMIRE_TESTS_SUPPORT_RUN_PROCESS_H
 
 #include <string>
 #include <utility>

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/picture_format.h"
-#include "platform/posix/store_file.h"
+#include "platform/posix/picture/picture_format.h"
+#include "platform/posix/settings/store_file.h"
 
 namespace {
 

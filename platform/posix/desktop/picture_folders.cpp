@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/user_folders.h"
+#include "platform/posix/system/user_folders.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/posix/host_hooks.h"
+#include "platform/posix/system/host_hooks.h"
 #include "platform/posix/picture/picture_decode.h"
-#include "platform/posix/screen_sources.h"
+#include "platform/posix/screen/screen_sources.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // host's exported hook.
 #include "module/gossamire.h"
 #include "platform/platform.h"
-#include "platform/posix/host_hooks.h"
+#include "platform/posix/system/host_hooks.h"
 
 #include <dlfcn.h>
 #include <gtk/gtk.h>

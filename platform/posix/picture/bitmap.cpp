@@ -1,4 +1,4 @@
-#include "platform/posix/bitmap.h"
+#include "platform/posix/picture/bitmap.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,7 +1,7 @@
 // The Linux form of a platform bitmap: packed rows of 4-byte pixels in
 // memory the bitmap owns.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_BITMAP_H
-#define GOSSAMIRE_PLATFORM_POSIX_BITMAP_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_PICTURE_BITMAP_H
+#define GOSSAMIRE_PLATFORM_POSIX_PICTURE_BITMAP_H
 
 #include <cstdint>
 

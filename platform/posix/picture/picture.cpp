@@ -6,7 +6,7 @@
 #include <new>
 
 #include "platform/platform.h"
-#include "platform/posix/bitmap.h"
+#include "platform/posix/picture/bitmap.h"
 #include "platform/posix/picture/picture_decode.h"
 
 struct PlatformPicture {

@@ -1,4 +1,4 @@
-#include "platform/posix/picture_format.h"
+#include "platform/posix/picture/picture_format.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Recognising the picture files the module decodes: JPEG, PNG, GIF, BMP and
 // WebP, by their first bytes.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_PICTURE_FORMAT_H
-#define GOSSAMIRE_PLATFORM_POSIX_PICTURE_FORMAT_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_PICTURE_PICTURE_FORMAT_H
+#define GOSSAMIRE_PLATFORM_POSIX_PICTURE_PICTURE_FORMAT_H
 
 #include <cstddef>
 #include <cstdint>

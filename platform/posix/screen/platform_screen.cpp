@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/platform.h"
-#include "platform/posix/screen_sources.h"
+#include "platform/posix/screen/screen_sources.h"
 
 struct PlatformScreen {
   X11Screen* X11 = nullptr;

@@ -1,7 +1,7 @@
 // The screens a grab can read on Linux: the X root window, and a Wayland
 // output through the compositor's screen copy. platform_screen.cpp picks one.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_SCREEN_SOURCES_H
-#define GOSSAMIRE_PLATFORM_POSIX_SCREEN_SOURCES_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_SCREEN_SCREEN_SOURCES_H
+#define GOSSAMIRE_PLATFORM_POSIX_SCREEN_SCREEN_SOURCES_H
 
 #include <cstdint>
 

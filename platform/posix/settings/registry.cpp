@@ -20,9 +20,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/registry_file.h"
-#include "platform/posix/store_file.h"
-#include "platform/posix/user_folders.h"
+#include "platform/posix/settings/registry_file.h"
+#include "platform/posix/settings/store_file.h"
+#include "platform/posix/system/user_folders.h"
 
 struct PlatformRegistryKey {
   std::string Key;  // full path, HKEY_CURRENT_USER\...

@@ -1,4 +1,4 @@
-#include "platform/posix/registry_file.h"
+#include "platform/posix/settings/registry_file.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,8 +8,8 @@
 //
 // Every line is kept as it was read, those it cannot make sense of included,
 // so that writing the file back changes only the values that were set.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_REGISTRY_FILE_H
-#define GOSSAMIRE_PLATFORM_POSIX_REGISTRY_FILE_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_SETTINGS_REGISTRY_FILE_H
+#define GOSSAMIRE_PLATFORM_POSIX_SETTINGS_REGISTRY_FILE_H
 
 #include <cstdint>
 #include <string>

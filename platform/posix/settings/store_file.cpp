@@ -1,4 +1,4 @@
-#include "platform/posix/store_file.h"
+#include "platform/posix/settings/store_file.h"
 
 #include <errno.h>
 #include <fcntl.h>

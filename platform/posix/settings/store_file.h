@@ -1,7 +1,7 @@
 // Reading the settings store file, shared by the module's registry and the
 // XScreenSaver display mode's copy of it, so that both refuse the same files.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_STORE_FILE_H
-#define GOSSAMIRE_PLATFORM_POSIX_STORE_FILE_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_SETTINGS_STORE_FILE_H
+#define GOSSAMIRE_PLATFORM_POSIX_SETTINGS_STORE_FILE_H
 
 #include <cstddef>
 #include <string>

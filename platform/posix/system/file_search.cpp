@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/wildcard.h"
+#include "platform/posix/system/wildcard.h"
 
 struct PlatformFileSearch {
   std::vector<std::string> Names;

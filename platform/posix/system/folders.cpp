@@ -1,7 +1,7 @@
 // The current directory, the path separator and the default folders: the
 // butterfly data shipped beside the module library, and the user's pictures.
 #include "platform/platform.h"
-#include "platform/posix/user_folders.h"
+#include "platform/posix/system/user_folders.h"
 
 #include <dlfcn.h>
 #include <pwd.h>

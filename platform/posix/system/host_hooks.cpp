@@ -1,4 +1,4 @@
-#include "platform/posix/host_hooks.h"
+#include "platform/posix/system/host_hooks.h"
 
 #include <dlfcn.h>
 

@@ -2,8 +2,8 @@
 // exports (module/gossamire.h names them). A host that exports none gets the
 // behaviour of an ordinary desktop program: boxes shown, its window moved,
 // never interrupted.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_HOST_HOOKS_H
-#define GOSSAMIRE_PLATFORM_POSIX_HOST_HOOKS_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_SYSTEM_HOST_HOOKS_H
+#define GOSSAMIRE_PLATFORM_POSIX_SYSTEM_HOST_HOOKS_H
 
 #include <cstdint>
 

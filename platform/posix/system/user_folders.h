@@ -1,6 +1,6 @@
 // The user's folders on Linux, shared by the posix backend.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_USER_FOLDERS_H
-#define GOSSAMIRE_PLATFORM_POSIX_USER_FOLDERS_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_SYSTEM_USER_FOLDERS_H
+#define GOSSAMIRE_PLATFORM_POSIX_SYSTEM_USER_FOLDERS_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/wildcard.h"
+#include "platform/posix/system/wildcard.h"
 
 #include <cstring>
 

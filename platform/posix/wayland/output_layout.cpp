@@ -1,4 +1,4 @@
-#include "platform/posix/output_layout.h"
+#include "platform/posix/wayland/output_layout.h"
 
 #include <algorithm>
 

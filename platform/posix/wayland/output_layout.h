@@ -1,8 +1,8 @@
 // Where one output lies in a picture of the whole desktop (the desktop
 // portal's screenshot covers every output, placed as the compositor lays
 // them out, at one scale for all).
-#ifndef GOSSAMIRE_PLATFORM_POSIX_OUTPUT_LAYOUT_H
-#define GOSSAMIRE_PLATFORM_POSIX_OUTPUT_LAYOUT_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_WAYLAND_OUTPUT_LAYOUT_H
+#define GOSSAMIRE_PLATFORM_POSIX_WAYLAND_OUTPUT_LAYOUT_H
 
 #include <cstdint>
 

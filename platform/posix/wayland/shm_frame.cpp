@@ -1,4 +1,4 @@
-#include "platform/posix/shm_frame.h"
+#include "platform/posix/wayland/shm_frame.h"
 
 static_assert(MaxFrameBytes <= INT32_MAX, "a wl_shm pool's size is an int32_t");
 static_assert(MaxFrameBytes <= SIZE_MAX, "the mapping's size is a size_t");

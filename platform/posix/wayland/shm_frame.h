@@ -1,8 +1,8 @@
 // The shared-memory frame a compositor asks a screen copy to provide: its
 // measures come from the compositor, so they are checked before anything is
 // sized or mapped from them.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_SHM_FRAME_H
-#define GOSSAMIRE_PLATFORM_POSIX_SHM_FRAME_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_WAYLAND_SHM_FRAME_H
+#define GOSSAMIRE_PLATFORM_POSIX_WAYLAND_SHM_FRAME_H
 
 #include <cstddef>
 #include <cstdint>

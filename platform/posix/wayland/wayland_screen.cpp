@@ -14,10 +14,10 @@
 
 #include "backdrop/pixels.h"
 #include "platform/platform.h"
-#include "platform/posix/bitmap.h"
-#include "platform/posix/output_layout.h"
-#include "platform/posix/screen_sources.h"
-#include "platform/posix/shm_frame.h"
+#include "platform/posix/picture/bitmap.h"
+#include "platform/posix/wayland/output_layout.h"
+#include "platform/posix/screen/screen_sources.h"
+#include "platform/posix/wayland/shm_frame.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 

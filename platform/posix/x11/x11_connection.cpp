@@ -1,4 +1,4 @@
-#include "platform/posix/x11_connection.h"
+#include "platform/posix/x11/x11_connection.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A short-lived connection to the X display named by DISPLAY, whose requests'
 // X errors are caught instead of ending the process.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_X11_CONNECTION_H
-#define GOSSAMIRE_PLATFORM_POSIX_X11_CONNECTION_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_X11_X11_CONNECTION_H
+#define GOSSAMIRE_PLATFORM_POSIX_X11_X11_CONNECTION_H
 
 #include <X11/Xlib.h>
 

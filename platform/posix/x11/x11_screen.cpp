@@ -8,11 +8,11 @@
 
 #include "backdrop/pixels.h"
 #include "platform/platform.h"
-#include "platform/posix/bitmap.h"
-#include "platform/posix/screen_sources.h"
-#include "platform/posix/x11_connection.h"
-#include "platform/posix/xscreensaver_env.h"
-#include "platform/posix/xscreensaver_grab.h"
+#include "platform/posix/picture/bitmap.h"
+#include "platform/posix/screen/screen_sources.h"
+#include "platform/posix/x11/x11_connection.h"
+#include "platform/posix/x11/xscreensaver_env.h"
+#include "platform/posix/x11/xscreensaver_grab.h"
 
 struct X11Screen {
   X11Connection Connection;

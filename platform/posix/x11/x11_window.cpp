@@ -5,9 +5,9 @@
 #include <time.h>
 
 #include "platform/platform.h"
-#include "platform/posix/host_hooks.h"
-#include "platform/posix/x11_connection.h"
-#include "platform/posix/xscreensaver_env.h"
+#include "platform/posix/system/host_hooks.h"
+#include "platform/posix/x11/x11_connection.h"
+#include "platform/posix/x11/xscreensaver_env.h"
 
 bool PlatformGetWindowRect(uintptr_t window, int32_t* left, int32_t* top, int32_t* right,
                            int32_t* bottom) {

@@ -1,7 +1,7 @@
 // Running as an XScreenSaver display mode: XScreenSaver names the window the
 // mode must draw on in the environment variable XSCREENSAVER_WINDOW.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_XSCREENSAVER_ENV_H
-#define GOSSAMIRE_PLATFORM_POSIX_XSCREENSAVER_ENV_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_X11_XSCREENSAVER_ENV_H
+#define GOSSAMIRE_PLATFORM_POSIX_X11_XSCREENSAVER_ENV_H
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/posix/xscreensaver_grab.h"
+#include "platform/posix/x11/xscreensaver_grab.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -9,18 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/posix/host_hooks.h"
+#include "platform/posix/system/host_hooks.h"
 
 namespace {
-
-// Where XScreenSaver keeps its helpers (Debian's place), named in full: a
-// search through PATH could find a program of the same name in the picture
-// folder or wherever the saver was started. A test build names a stand-in.
-#ifdef GOSSAMIRE_GETIMAGE_PATH
-const char GetImagePath[] = GOSSAMIRE_GETIMAGE_PATH;
-#else
-const char GetImagePath[] = "/usr/libexec/xscreensaver/xscreensaver-getimage";
-#endif
 
 // A picture from a slow image folder may take a while; a helper that hangs
 // must not keep the saver black for ever.
@@ -73,7 +64,7 @@ bool RunGetImage(const char* display, ::Window window, Pixmap pixmap) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, GetImagePath, nullptr, &attributes, arguments, environ);
+  const int spawned = posix_spawn(&child, XScreenSaverGetImagePath, nullptr, &attributes, arguments, environ);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) return false;
   for (int tick = 0; tick < GetImageSeconds * 1000 / PollMilliseconds; ++tick) {

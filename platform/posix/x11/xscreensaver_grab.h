@@ -3,8 +3,8 @@
 // daemon, so the root window shows the saver itself; xscreensaver-getimage
 // paints the daemon's own snapshot (or whatever picture the user's image
 // settings choose) onto a pixmap instead.
-#ifndef GOSSAMIRE_PLATFORM_POSIX_XSCREENSAVER_GRAB_H
-#define GOSSAMIRE_PLATFORM_POSIX_XSCREENSAVER_GRAB_H
+#ifndef GOSSAMIRE_PLATFORM_POSIX_X11_XSCREENSAVER_GRAB_H
+#define GOSSAMIRE_PLATFORM_POSIX_X11_XSCREENSAVER_GRAB_H
 
 #include <X11/Xlib.h>
 
@@ -19,5 +19,8 @@ bool XScreenSaverDaemonRuns(::Display* display);
 // The picture xscreensaver-getimage gives for the window, at the window's
 // size; null when it cannot be had. The caller destroys the image.
 XImage* GrabForXScreenSaver(::Display* display, ::Window window);
+
+// The full path of xscreensaver-getimage (getimage_path.cpp).
+extern const char XScreenSaverGetImagePath[];
 
 #endif

@@ -3,8 +3,8 @@
 // Frame starts lie in the past, so no call here sleeps.
 #include <gtest/gtest.h>
 
-#include "hosts/frame_cap.h"
-#include "hosts/frame_stats.h"
+#include "hosts/common/frame_cap.h"
+#include "hosts/common/frame_stats.h"
 
 TEST(FrameCap, OnTimeFramesStartOnePeriodApart) {
   const double t0 = WallClockSeconds() - 100.0;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/frame_stats.h"
-#include "hosts/options.h"
-#include "hosts/png_output.h"
+#include "hosts/common/frame_stats.h"
+#include "hosts/common/options.h"
+#include "hosts/frame_output/png_output.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/options.h"
-#include "tests/hosts/run_process.h"
+#include "hosts/common/options.h"
+#include "tests/support/run_process.h"
 
 namespace {
 

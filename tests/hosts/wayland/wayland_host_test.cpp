@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/wayland/child_process.h"
-#include "tests/wayland/headless_sway.h"
-#include "tests/wayland/screen_look.h"
+#include "tests/support/child_process.h"
+#include "tests/support/wayland/headless_sway.h"
+#include "tests/support/wayland/screen_look.h"
 
 namespace {
 

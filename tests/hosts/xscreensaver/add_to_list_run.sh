@@ -5,7 +5,7 @@
 #
 #   add_to_list_run.sh BUILD
 set -euo pipefail
-. "$(dirname "$0")/../support/xvfb.sh"
+. "$(dirname "$0")/../../support/xvfb.sh"
 build=$1
 if [ "$(id -u)" -ne 0 ]; then
   echo "needs root: the daemon runs as the user nobody through setpriv"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "tests/support/xvfb.h"
-#include "tests/wayland/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 

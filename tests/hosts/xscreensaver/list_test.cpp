@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "hosts/xscreensaver_list.h"
+#include "hosts/xscreensaver/xscreensaver_list.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/xscreensaver_options.h"
+#include "hosts/xscreensaver/xscreensaver_options.h"
 
 namespace {
 

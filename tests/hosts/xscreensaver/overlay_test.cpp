@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "hosts/xscreensaver_overlay.h"
-#include "platform/posix/registry_file.h"
+#include "hosts/xscreensaver/xscreensaver_overlay.h"
+#include "platform/posix/settings/registry_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 # not run display modes as root, so the daemon runs as the user nobody with a
 # home of its own; HACK and everything it loads must be readable by nobody.
 set -euo pipefail
-. "$(dirname "$0")/../support/xvfb.sh"
+. "$(dirname "$0")/../../support/xvfb.sh"
 checker=$1 screens=$2
 shift 2
 hack=("$@")

@@ -1,4 +1,4 @@
-#include "tests/wayland/headless_sway.h"
+#include "tests/support/wayland/headless_sway.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,13 +1,13 @@
 // A Wayland compositor of the test's own: sway with its headless backend and
 // software rendering, on a private runtime folder, with no input devices and
 // no X server. Root may not run sway, so as root it runs as "nobody".
-#ifndef GOSSAMIRE_TESTS_WAYLAND_HEADLESS_SWAY_H
-#define GOSSAMIRE_TESTS_WAYLAND_HEADLESS_SWAY_H
+#ifndef GOSSAMIRE_TESTS_SUPPORT_WAYLAND_HEADLESS_SWAY_H
+#define GOSSAMIRE_TESTS_SUPPORT_WAYLAND_HEADLESS_SWAY_H
 
 #include <memory>
 #include <string>
 
-#include "tests/wayland/child_process.h"
+#include "tests/support/child_process.h"
 
 class HeadlessSway {
  public:

@@ -1,4 +1,4 @@
-#include "tests/wayland/screen_look.h"
+#include "tests/support/wayland/screen_look.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

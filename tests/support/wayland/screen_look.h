@@ -1,13 +1,13 @@
 // What the Wayland tests put on the desktop and look for on an output: a
 // pattern of four coloured quarters, and the saver's butterflies over it.
-#ifndef GOSSAMIRE_TESTS_WAYLAND_SCREEN_LOOK_H
-#define GOSSAMIRE_TESTS_WAYLAND_SCREEN_LOOK_H
+#ifndef GOSSAMIRE_TESTS_SUPPORT_WAYLAND_SCREEN_LOOK_H
+#define GOSSAMIRE_TESTS_SUPPORT_WAYLAND_SCREEN_LOOK_H
 
 #include <string>
 #include <vector>
 
-#include "tests/wayland/child_process.h"
-#include "tests/wayland/headless_sway.h"
+#include "tests/support/child_process.h"
+#include "tests/support/wayland/headless_sway.h"
 
 constexpr int OutputWidth = 1280;
 constexpr int OutputHeight = 720;

@@ -1,4 +1,4 @@
-#include "tests/wayland/session_bus.h"
+#include "tests/support/wayland/session_bus.h"
 
 #include <unistd.h>
 

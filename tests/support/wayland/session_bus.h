@@ -1,12 +1,12 @@
 // A D-Bus session bus of a test's own, on a socket in a folder of the test's:
 // what it starts on demand (a desktop portal) gets the environment given.
-#ifndef GOSSAMIRE_TESTS_WAYLAND_SESSION_BUS_H
-#define GOSSAMIRE_TESTS_WAYLAND_SESSION_BUS_H
+#ifndef GOSSAMIRE_TESTS_SUPPORT_WAYLAND_SESSION_BUS_H
+#define GOSSAMIRE_TESTS_SUPPORT_WAYLAND_SESSION_BUS_H
 
 #include <memory>
 #include <string>
 
-#include "tests/wayland/child_process.h"
+#include "tests/support/child_process.h"
 
 class SessionBus {
  public:

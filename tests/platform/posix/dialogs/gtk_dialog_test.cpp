@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bflywrite/bfly_writer.h"
-#include "tests/dialog/gtk_driver.h"
+#include "tests/platform/posix/dialogs/gtk_driver.h"
 #include "tests/support/xvfb.h"
 #include "tests/settings/store_fixture.h"
 

@@ -2,8 +2,8 @@
 // shares GTK with the module): finds them and their controls, and works them
 // with real pointer and key input through xdotool, one step per tick of the
 // running event loop so that GTK handles each input before the next comes.
-#ifndef GOSSAMIRE_TESTS_DIALOG_GTK_DRIVER_H
-#define GOSSAMIRE_TESTS_DIALOG_GTK_DRIVER_H
+#ifndef GOSSAMIRE_TESTS_PLATFORM_POSIX_DIALOGS_GTK_DRIVER_H
+#define GOSSAMIRE_TESTS_PLATFORM_POSIX_DIALOGS_GTK_DRIVER_H
 
 #include <gtk/gtk.h>
 #include <sys/wait.h>

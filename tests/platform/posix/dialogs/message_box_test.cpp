@@ -9,7 +9,7 @@
 
 #include "module/fatal.h"
 #include "platform/platform.h"
-#include "tests/dialog/gtk_driver.h"
+#include "tests/platform/posix/dialogs/gtk_driver.h"
 #include "tests/support/xvfb.h"
 
 namespace {

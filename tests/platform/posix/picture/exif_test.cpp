@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/posix/picture/picture_decode.h"
-#include "tests/pictures/fixtures.h"
+#include "tests/platform/posix/picture/fixtures.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/posix/picture/picture_decode.h"
-#include "platform/posix/picture_format.h"
-#include "tests/pictures/fixtures.h"
+#include "platform/posix/picture/picture_format.h"
+#include "tests/platform/posix/picture/fixtures.h"
 
 namespace {
 

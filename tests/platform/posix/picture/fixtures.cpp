@@ -1,4 +1,4 @@
-#include "tests/pictures/fixtures.h"
+#include "tests/platform/posix/picture/fixtures.h"
 #include "tests/support/jpeg_writer.h"
 
 #include <gif_lib.h>

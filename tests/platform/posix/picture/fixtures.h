@@ -1,7 +1,7 @@
 // Small picture files made in memory with each format's own encoder (a
 // hand-written writer for BMP), and the pixels they must decode to.
-#ifndef GOSSAMIRE_TESTS_PICTURES_FIXTURES_H
-#define GOSSAMIRE_TESTS_PICTURES_FIXTURES_H
+#ifndef GOSSAMIRE_TESTS_PLATFORM_POSIX_PICTURE_FIXTURES_H
+#define GOSSAMIRE_TESTS_PLATFORM_POSIX_PICTURE_FIXTURES_H
 
 #include <cstdint>
 #include <string>

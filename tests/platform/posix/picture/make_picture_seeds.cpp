@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/pictures/fixtures.h"
+#include "tests/platform/posix/picture/fixtures.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/user_folders.h"
-#include "platform/posix/registry_file.h"
+#include "platform/posix/system/user_folders.h"
+#include "platform/posix/settings/registry_file.h"
 #include "settings/settings.h"
 #include "tests/settings/store_fixture.h"
 

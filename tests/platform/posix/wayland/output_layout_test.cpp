@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/posix/output_layout.h"
+#include "platform/posix/wayland/output_layout.h"
 
 namespace {
 

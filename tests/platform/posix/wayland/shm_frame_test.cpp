@@ -2,7 +2,7 @@
 // that can be mapped whole, with sizes that wrap in no 32-bit product, pass.
 #include <gtest/gtest.h>
 
-#include "platform/posix/shm_frame.h"
+#include "platform/posix/wayland/shm_frame.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <X11/Xlib.h>
 #include <stdlib.h>
 
-#include "platform/posix/x11_connection.h"
+#include "platform/posix/x11/x11_connection.h"
 #include "tests/support/xvfb.h"
 
 namespace {
