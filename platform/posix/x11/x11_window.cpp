@@ -1,8 +1,6 @@
 // The host's saver window on the X display: where it is, moving it, and
 // having the desktop repaint.
 #include <X11/Xlib.h>
-#include <errno.h>
-#include <time.h>
 
 #include "platform/platform.h"
 #include "platform/posix/system/host_hooks.h"
@@ -62,16 +60,4 @@ void PlatformRepaintDesktop() {
   // Clearing the whole root window with exposures has the desktop redraw.
   XClearArea(x.Display(), DefaultRootWindow(x.Display()), 0, 0, 0, 0, True);
   x.Sync();
-}
-
-void PlatformSleep(uint32_t milliseconds) {
-  // In short slices, so that a stop signal ends the wait within one.
-  constexpr uint32_t Slice = 20;
-  while (milliseconds > 0 && !HostInterrupted()) {
-    const uint32_t now = milliseconds < Slice ? milliseconds : Slice;
-    timespec left{0, static_cast<long>(now) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR && !HostInterrupted()) {
-    }
-    milliseconds -= now;
-  }
 }
