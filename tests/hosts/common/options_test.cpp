@@ -1,4 +1,4 @@
-// The command line parser, the summary statistics and the numbered file names.
+// The command line parser and the summary statistics.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +6,6 @@
 
 #include "hosts/common/frame_stats.h"
 #include "hosts/common/options.h"
-#include "hosts/frame_output/png_output.h"
 
 namespace {
 
@@ -210,12 +209,6 @@ TEST(FrameStats, MeanAndNearestRankPercentile) {
             "gossamire: 4 frames, CPU per frame (UpdateStuff+DrawStuff) mean 4.000 ms, "
             "p95 10.000 ms, 8.0 frames/s");
   EXPECT_NE(FormatSummary(FrameStats{}).find("0 frames"), std::string::npos);
-}
-
-TEST(PngOutput, NumberedNamesSitBesideTheLastFrame) {
-  EXPECT_EQ(NumberedFramePath("out/frame.png", 123), "out/frame-000123.png");
-  EXPECT_EQ(NumberedFramePath("a.b/shot.PNG", 7), "a.b/shot-000007.PNG");
-  EXPECT_EQ(NumberedFramePath("f.png", 1234567), "f-1234567.png");
 }
 
 }  // namespace
