@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/posix/registry_file.h"
+#include "platform/posix/settings/registry_file.h"
 
 namespace {
 

@@ -15,8 +15,8 @@ set(GOSSAMIRE_FUZZ_READER_SOURCES
   ${root}/module/fatal.cpp
   ${root}/fuzz/memory_file.cpp
   ${root}/fuzz/quiet_platform.cpp
-  ${root}/platform/posix/regular_file.cpp
-  ${root}/platform/posix/registry_file.cpp)
+  ${root}/platform/posix/system/regular_file.cpp
+  ${root}/platform/posix/settings/registry_file.cpp)
 set(GOSSAMIRE_FUZZ_WRITER_SOURCES
   ${root}/tools/bflywrite/bfly_writer.cpp
   ${root}/tools/bflywrite/byte_writer.cpp
@@ -32,7 +32,7 @@ set(GOSSAMIRE_FUZZ_PICTURE_SOURCES
   ${root}/platform/posix/picture/exif_orientation.cpp
   ${root}/platform/posix/picture/decode_png.cpp
   ${root}/platform/posix/picture/decode_webp.cpp
-  ${root}/platform/posix/picture_format.cpp)
+  ${root}/platform/posix/picture/picture_format.cpp)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FUZZ_PICTURE_LIBS REQUIRED IMPORTED_TARGET libjpeg libpng libwebp)
 find_package(GIF REQUIRED)

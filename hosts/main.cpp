@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "hosts/module_api.h"
-#include "hosts/offscreen_host.h"
-#include "hosts/options.h"
-#include "hosts/quit_request.h"
+#include "hosts/common/module_api.h"
+#include "hosts/offscreen/offscreen_host.h"
+#include "hosts/common/options.h"
+#include "hosts/common/quit_request.h"
 #include "hosts/wayland/wayland_host.h"
-#include "hosts/window_host.h"
-#include "hosts/xscreensaver_host.h"
-#include "hosts/xscreensaver_list.h"
-#include "hosts/xscreensaver_options.h"
+#include "hosts/window/window_host.h"
+#include "hosts/xscreensaver/xscreensaver_host.h"
+#include "hosts/xscreensaver/xscreensaver_list.h"
+#include "hosts/xscreensaver/xscreensaver_options.h"
 
 namespace {
 

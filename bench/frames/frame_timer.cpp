@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/frame_stats.h"
-#include "hosts/headless_gl.h"
-#include "hosts/quit_request.h"
+#include "hosts/common/frame_stats.h"
+#include "hosts/headless_gl/headless_gl.h"
+#include "hosts/common/quit_request.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/random.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "butterflies/swarm.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "settings/file_search.h"
 
 namespace {

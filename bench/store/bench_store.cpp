@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/posix/registry_file.h"
+#include "platform/posix/settings/registry_file.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "butterflies/live.h"
 #include "butterflies/skinning.h"
 #include "butterflies/swarm.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/random.h"

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "hosts/frame_driver.h"
-#include "hosts/quit_request.h"
+#include "hosts/common/frame_driver.h"
+#include "hosts/common/quit_request.h"
 #include "hosts/wayland/input_watch.h"
 #include "hosts/wayland/saver_surface.h"
-#include "platform/posix/screen_sources.h"
+#include "platform/posix/screen/screen_sources.h"
 
 namespace {
 

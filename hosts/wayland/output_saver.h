@@ -2,8 +2,8 @@
 #ifndef GOSSAMIRE_HOSTS_WAYLAND_OUTPUT_SAVER_H
 #define GOSSAMIRE_HOSTS_WAYLAND_OUTPUT_SAVER_H
 
-#include "hosts/module_api.h"
-#include "hosts/options.h"
+#include "hosts/common/module_api.h"
+#include "hosts/common/options.h"
 #include "hosts/wayland/wayland_session.h"
 
 // Runs the module on a full-screen toplevel on output (null: wherever the

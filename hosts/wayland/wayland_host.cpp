@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/host_hooks.h"
-#include "hosts/quit_request.h"
+#include "hosts/common/host_hooks.h"
+#include "hosts/common/quit_request.h"
 #include "hosts/wayland/output_saver.h"
 #include "hosts/wayland/wayland_session.h"
 

@@ -2,8 +2,8 @@
 #ifndef GOSSAMIRE_HOSTS_WAYLAND_WAYLAND_HOST_H
 #define GOSSAMIRE_HOSTS_WAYLAND_WAYLAND_HOST_H
 
-#include "hosts/module_api.h"
-#include "hosts/options.h"
+#include "hosts/common/module_api.h"
+#include "hosts/common/options.h"
 
 // Runs the module full screen on each output of the compositor named by
 // WAYLAND_DISPLAY. The module keeps one scene per process (one drawing area,

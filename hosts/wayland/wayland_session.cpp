@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "hosts/quit_request.h"
+#include "hosts/common/quit_request.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #ifndef GOSSAMIRE_HOSTS_WIN32_SAVER_MODULE_H
 #define GOSSAMIRE_HOSTS_WIN32_SAVER_MODULE_H
 
-#include "hosts/module_exports.h"
+#include "hosts/common/module_exports.h"
 #include "platform/win32/windows_lean.h"
 
 struct SaverModule : ModuleExports {

@@ -10,7 +10,7 @@
 
 #include "backdrop/backdrop.h"
 #include "backdrop/pixels.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
 #include "platform/platform.h"

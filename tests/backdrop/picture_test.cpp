@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backdrop/backdrop.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
 #include "tests/backdrop/backdrop_support.h"

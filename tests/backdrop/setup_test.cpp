@@ -13,7 +13,7 @@
 #include <string>
 
 #include "backdrop/backdrop.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/gl.h"

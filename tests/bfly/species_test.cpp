@@ -9,7 +9,7 @@
 #include "bfly/species.h"
 #include "bfly/texture_upload.h"
 #include "bfly/tga.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
 #include "platform/random.h"
 #include "tests/bfly/fixtures.h"

@@ -14,7 +14,7 @@
 
 #include "looks.h"
 #include "platform/posix/picture/picture_decode.h"
-#include "tests/hosts/run_process.h"
+#include "tests/support/run_process.h"
 #include "tests/settings/temp_folder.h"
 
 namespace {

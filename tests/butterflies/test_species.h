@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "tests/butterflies/species_bytes.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/butterflies/species_bytes.h"
-#include "tests/hosts/run_process.h"
+#include "tests/support/run_process.h"
 #include "tests/support/xvfb.h"
 
 #include <X11/Xlib.h>

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/headless_gl.h"
-#include "hosts/module_api.h"
+#include "hosts/headless_gl/headless_gl.h"
+#include "hosts/common/module_api.h"
 #include "platform/gl.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "backdrop/backdrop.h"
 #include "butterflies/live.h"
 #include "butterflies/swarm.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "settings/settings.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "butterflies/butterfly.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
 #include "render/butterfly_draw.h"
 #include "render/shadow.h"

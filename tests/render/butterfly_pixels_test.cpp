@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"

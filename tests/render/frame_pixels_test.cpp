@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/gl.h"

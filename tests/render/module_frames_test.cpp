@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/hosts/run_process.h"
+#include "tests/support/run_process.h"
 #include "tests/settings/temp_folder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "preview.h"
 #include "still_butterfly.h"
 #include "tests/render/tiny_species.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/wildcard.h"
+#include "platform/posix/system/wildcard.h"
 #include "tests/settings/temp_folder.h"
 
 namespace {

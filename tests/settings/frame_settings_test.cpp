@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "butterflies/swarm.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "butterflies/butterfly.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "tests/bfly/message_capture.h"
 #include "tests/species/shipped_species.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "hosts/png_output.h"
+#include "hosts/frame_output/png_output.h"
 #include "make/make_species.h"
 #include "make/picture.h"
 #include "preview.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "platform/gl.h"
 #include "platform/random.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "butterflies/swarm.h"
-#include "hosts/headless_gl.h"
-#include "hosts/png_output.h"
+#include "hosts/headless_gl/headless_gl.h"
+#include "hosts/frame_output/png_output.h"
 #include "looks.h"
 #include "module/camera.h"
 #include "module/engine_info.h"

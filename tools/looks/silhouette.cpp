@@ -6,8 +6,8 @@
 
 #include "bfly/species.h"
 #include "butterflies/butterfly.h"
-#include "hosts/headless_gl.h"
-#include "hosts/png_output.h"
+#include "hosts/headless_gl/headless_gl.h"
+#include "hosts/frame_output/png_output.h"
 #include "looks.h"
 #include "platform/gl.h"
 #include "platform/random.h"

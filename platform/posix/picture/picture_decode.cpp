@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/posix/picture/decoders.h"
-#include "platform/posix/picture_format.h"
+#include "platform/posix/picture/picture_format.h"
 
 bool NewPicturePixels(uint64_t width, uint64_t height, uint64_t maxPixels,
                       DecodedPicture* picture) {

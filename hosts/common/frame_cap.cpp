@@ -1,0 +1,17 @@
+#include "hosts/common/frame_cap.h"
+
+#include <time.h>
+
+#include "hosts/common/frame_stats.h"
+
+void RestartFrameCap(FrameCap* cap, double now) { cap->Next = now; }
+
+void WaitForNextFrame(FrameCap* cap, double frameStart) {
+  cap->Next = cap->Next + cap->Period < frameStart ? frameStart : cap->Next + cap->Period;
+  if (cap->Period <= 0.0) return;
+  const double left = cap->Next - WallClockSeconds();
+  if (left <= 0.0) return;
+  timespec wait{static_cast<time_t>(left),
+                static_cast<long>((left - static_cast<double>(static_cast<time_t>(left))) * 1e9)};
+  nanosleep(&wait, nullptr);
+}

@@ -1,0 +1,47 @@
+#include "hosts/common/frame_stats.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+double MeanOf(const std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  double sum = 0.0;
+  for (double v : values) sum += v;
+  return sum / static_cast<double>(values.size());
+}
+
+double PercentileOf(std::vector<double> values, double p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  double rank = std::ceil(p / 100.0 * static_cast<double>(values.size()));
+  size_t index = rank < 1.0 ? 0 : static_cast<size_t>(rank) - 1;
+  return values[std::min(index, values.size() - 1)];
+}
+
+std::string FormatSummary(const FrameStats& stats) {
+  size_t frames = stats.CpuMilliseconds.size();
+  double fps = stats.WallSeconds > 0.0 ? static_cast<double>(frames) / stats.WallSeconds : 0.0;
+  char line[256];
+  snprintf(line, sizeof line,
+           "gossamire: %zu frames, CPU per frame (UpdateStuff+DrawStuff) mean %.3f ms, "
+           "p95 %.3f ms, %.1f frames/s",
+           frames, MeanOf(stats.CpuMilliseconds), PercentileOf(stats.CpuMilliseconds, 95.0), fps);
+  return line;
+}
+
+namespace {
+
+double Seconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+double ThreadCpuSeconds() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
+
+double WallClockSeconds() { return Seconds(CLOCK_MONOTONIC); }

@@ -1,0 +1,36 @@
+#include "hosts/common/quit_request.h"
+
+#include <signal.h>
+
+namespace {
+
+volatile sig_atomic_t Interrupted = 0;
+
+void OnInterrupt(int) { Interrupted = 1; }
+
+// Set on the host's one thread (the module calls in from within an export).
+bool Requested = false;
+int32_t ExitCode = 0;
+
+}  // namespace
+
+extern "C" void GossamireHostPostQuit(int32_t exitCode) {
+  // Like the thread's quit message: the first request decides the exit code.
+  if (Requested) return;
+  Requested = true;
+  ExitCode = exitCode;
+}
+
+extern "C" int32_t GossamireHostInterrupted() { return Interrupted ? 1 : 0; }
+
+void InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool QuitRequested() { return Requested || Interrupted; }
+
+int32_t QuitExitCode() { return ExitCode; }

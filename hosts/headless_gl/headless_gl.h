@@ -1,0 +1,26 @@
+// A headless desktop-OpenGL context from Mesa through EGL: no X server
+// needed. Used by the offscreen host, the tools and the tests.
+#ifndef GOSSAMIRE_HOSTS_HEADLESS_GL_HEADLESS_GL_H
+#define GOSSAMIRE_HOSTS_HEADLESS_GL_HEADLESS_GL_H
+
+#include <cstddef>
+#include <cstdint>
+
+struct HeadlessGl {
+  void* Display = nullptr;
+  void* Context = nullptr;
+  void* Surface = nullptr;
+  int Width = 0;
+  int Height = 0;
+};
+
+// Creates a context with an 8-bit RGBA colour buffer and a depth buffer of
+// width × height pixels and makes it current. On failure writes a one-line
+// reason into error and returns false.
+bool HeadlessGlCreate(int width, int height, HeadlessGl* gl, char* error, size_t errorSize);
+// Releases the context; safe on a half-made or already released one.
+void HeadlessGlDestroy(HeadlessGl* gl);
+// Reads the colour buffer as RGBA rows, top row first (width × height × 4 bytes).
+void HeadlessGlReadTopDown(const HeadlessGl& gl, uint8_t* rgba);
+
+#endif

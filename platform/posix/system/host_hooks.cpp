@@ -1,0 +1,32 @@
+#include "platform/posix/system/host_hooks.h"
+
+#include <dlfcn.h>
+
+#include "module/gossamire.h"
+
+namespace {
+
+using FlagHook = int32_t (*)();
+using WindowHook = int32_t (*)(uintptr_t);
+
+template <typename Hook>
+Hook Find(const char* name) {
+  return reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, name));
+}
+
+}  // namespace
+
+bool HostInterrupted() {
+  static const FlagHook hook = Find<FlagHook>(GOSSAMIRE_HOST_INTERRUPTED_SYMBOL);
+  return hook && hook() != 0;
+}
+
+bool HostWantsNoMessageBoxes() {
+  static const FlagHook hook = Find<FlagHook>(GOSSAMIRE_HOST_NO_MESSAGE_BOXES_SYMBOL);
+  return hook && hook() != 0;
+}
+
+bool HostMayMoveWindow(uintptr_t window) {
+  static const WindowHook hook = Find<WindowHook>(GOSSAMIRE_HOST_OWNS_WINDOW_SYMBOL);
+  return !hook || hook(window) != 0;
+}

@@ -1,0 +1,10 @@
+// Name matching of the Windows file search for the patterns the module uses.
+#ifndef GOSSAMIRE_PLATFORM_POSIX_SYSTEM_WILDCARD_H
+#define GOSSAMIRE_PLATFORM_POSIX_SYSTEM_WILDCARD_H
+
+// True when name matches pattern: '*' stands for any run of characters
+// (also none), '?' for exactly one, every other character for itself without
+// regard to ASCII letter case. "*.*" matches every name, as on Windows.
+bool WildcardMatch(const char* pattern, const char* name);
+
+#endif
