@@ -10,7 +10,7 @@
 
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
-#include "tests/dialog/recording_controls.h"
+#include "tests/settings/recording_controls.h"
 #include "tests/settings/store_fixture.h"
 
 namespace {
