@@ -1,6 +1,7 @@
 // The bfly tool end to end: info, pack and unpack on files the test writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -176,6 +177,8 @@ TEST(BflyTool, PackRefusesWhatTheLoaderCouldNotUse) {
   WriteTempFile("refuse-wing.tga", TgaSolid(2, 2, 1, 1, 1));
   WriteTempFile("refuse-bad.tga", TgaHeader(1, 2, 2, 24));
   WriteTempFile("refuse-small.tga", TgaSolid(1, 1, 1, 1, 1));
+  std::remove(Temp("refuse-pipe.tga").c_str());
+  ASSERT_EQ(mkfifo(Temp("refuse-pipe.tga").c_str(), 0600), 0);
   const std::string base = "pack -o " + Temp("refused.bfly") + " --scale 100 --model " +
                            Temp("refuse-model.ms3d");
   struct Row {
@@ -193,6 +196,8 @@ TEST(BflyTool, PackRefusesWhatTheLoaderCouldNotUse) {
        base + " --name ok --alpha-map " + Temp("refuse-small.tga") + " --texture " + Temp("refuse-wing.tga"),
        "alpha map is smaller"},
       {"missing texture file", base + " --name ok --texture " + Temp("nothing.tga"), "cannot read"},
+      // A pipe nobody writes to would hold the tool for ever.
+      {"texture that is a pipe", base + " --name ok --texture " + Temp("refuse-pipe.tga"), "cannot read"},
       {"no texture", base + " --name ok", "at least one --texture"},
       {"scale too large", "pack -o x --name n --scale 256 --model m --texture t", "scale must be"},
   };

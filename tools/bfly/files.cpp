@@ -2,8 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Only a regular file, opened without blocking: a pipe or a device named
+  // on the command line would hold the tool or fill its memory.
+  std::FILE* f = PlatformOpenRegularFile(path.c_str());
   if (!f) return false;
   bytes->clear();
   uint8_t chunk[65536];
