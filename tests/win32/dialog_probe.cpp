@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "module_dialog.h"
+
 namespace {
 
 const char Key[] = "Software\\Marrowfen\\Gossamire";
@@ -125,22 +127,9 @@ int main(int argc, char** argv) {
   focusSpeedBar = dataFolder != nullptr;
   std::fflush(stdout);
 
-  HMODULE module = LoadLibraryA("gossamire.dll");
-  if (!module) {
-    std::printf("cannot load gossamire.dll\n");
-    return 1;
-  }
-  using DisplayDialogFn = int(__cdecl*)(UINT_PTR, UINT_PTR, UINT);
-  auto displayDialog = reinterpret_cast<DisplayDialogFn>(
-      reinterpret_cast<void*>(GetProcAddress(module, "DisplayDialog")));
-  if (!displayDialog) {
-    std::printf("no DisplayDialog\n");
-    return 1;
-  }
-  SetTimer(nullptr, 0, 200, nullptr);
-  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
-  std::printf("DisplayDialog=%d\n", displayDialog(0, reinterpret_cast<UINT_PTR>(module), 0));
-  if (hook) UnhookWindowsHookEx(hook);
+  int shown = 0;
+  if (!RunModuleDialog(200, WatchMessages, &shown)) return 1;
+  std::printf("DisplayDialog=%d\n", shown);
 
   if (RegOpenKeyExA(HKEY_CURRENT_USER, Key, 0, KEY_READ, &key) != ERROR_SUCCESS) {
     std::printf("cannot read the settings key\n");

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "module_dialog.h"
+
 namespace {
 
 struct Control {
@@ -139,21 +141,7 @@ int main(int argc, char** argv) {
     }
     std::printf("with the manifest of %s\n", argv[1]);
   }
-  HMODULE module = LoadLibraryA("gossamire.dll");
-  if (!module) {
-    std::printf("cannot load gossamire.dll\n");
-    return 1;
-  }
-  using DisplayDialogFn = int(__cdecl*)(UINT_PTR, UINT_PTR, UINT);
-  auto displayDialog = reinterpret_cast<DisplayDialogFn>(
-      reinterpret_cast<void*>(GetProcAddress(module, "DisplayDialog")));
-  if (!displayDialog) {
-    std::printf("no DisplayDialog\n");
-    return 1;
-  }
-  SetTimer(nullptr, 0, 500, nullptr);
-  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
-  displayDialog(0, reinterpret_cast<UINT_PTR>(module), 0);
-  if (hook) UnhookWindowsHookEx(hook);
+  int shown = 0;
+  if (!RunModuleDialog(500, WatchMessages, &shown)) return 1;
   return Result < 0 ? 1 : Result;
 }
