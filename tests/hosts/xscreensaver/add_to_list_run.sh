@@ -5,47 +5,27 @@
 #
 #   add_to_list_run.sh BUILD
 set -euo pipefail
-. "$(dirname "$0")/../../support/xvfb.sh"
+. "$(dirname "$0")/daemon_as_nobody.sh"
 build=$1
 if [ "$(id -u)" -ne 0 ]; then
   echo "needs root: the daemon runs as the user nobody through setpriv"
   exit 77
 fi
-work=$(mktemp -d /tmp/gossamire-add-XXXXXX)
-chmod 755 "$work"
-xvfb_pid="" daemon_pid=""
-cleanup() {
-  local status=$?
-  if [ -n "$daemon_pid" ]; then kill "$daemon_pid" 2>/dev/null; wait "$daemon_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
+daemon_work gossamire-add
+nobody_path="$work/prefix/bin:/usr/bin:/bin"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 chmod -R a+rX "$work/prefix"
 mkdir -p "$work/home"
 chown 65534:65534 "$work/home"
 
 start_xvfb "$work" -screen 0 640x480x24
-as_nobody() {
-  setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env -i PATH="$work/prefix/bin:/usr/bin:/bin" HOME="$work/home" DISPLAY="$display" "$@"
-}
 
 as_nobody gossamire --add-to-xscreensaver
 # Gossamire is the last of the list's entries; the daemon counts from 1.
 count=$(grep -o '\\n' "$work/home/.xscreensaver" | wc -l)
 echo "entries in the list: $count"
 
-setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
-  env -i PATH="$work/prefix/bin:/usr/bin:/bin" HOME="$work/home" DISPLAY="$display" \
-  xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
-daemon_pid=$!
-for _ in $(seq 100); do
-  as_nobody xscreensaver-command -version >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_daemon
 as_nobody xscreensaver-command -select "$count" >/dev/null
 saver=""
 for _ in $(seq 150); do

@@ -12,28 +12,14 @@
 # not run display modes as root, so the daemon runs as the user nobody with a
 # home of its own; HACK and everything it loads must be readable by nobody.
 set -euo pipefail
-. "$(dirname "$0")/../../support/xvfb.sh"
+. "$(dirname "$0")/daemon_as_nobody.sh"
 checker=$1 screens=$2
 shift 2
 hack=("$@")
 top=e07010 bottom=10a060
 
-work=$(mktemp -d /tmp/gossamire-xss-XXXXXX)
-chmod 755 "$work"
-xvfb_pid="" daemon_pid=""
-cleanup() {
-  local status=$?
-  if [ -n "$daemon_pid" ]; then kill "$daemon_pid" 2>/dev/null; wait "$daemon_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
-
-as_nobody() {
-  setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" DISPLAY="$display" "$@"
-}
+daemon_work gossamire-xss
+nobody_path=/usr/local/bin:/usr/bin:/bin
 
 screen_args=()
 for ((s = 0; s < screens; ++s)); do screen_args+=(-screen "$s" 640x480x24); done
@@ -62,16 +48,7 @@ programs: GL: ${hack[*]} \n
 CONF
 chown -R 65534:65534 "$work/home"
 
-# A session of its own: when it ends, the daemon signals its whole process
-# group, which would otherwise hold this script.
-setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
-  env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" DISPLAY="$display" \
-  xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
-daemon_pid=$!
-for _ in $(seq 100); do
-  as_nobody xscreensaver-command -version >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_daemon
 as_nobody xscreensaver-command -activate >/dev/null
 
 # The savers: the daemon's display-mode helper starts one per screen.
