@@ -9,7 +9,6 @@
 #include "module/camera.h"
 #include "platform/gl.h"
 #include "platform/random.h"
-#include "render/butterfly_draw.h"
 #include "still_butterfly.h"
 
 namespace {
@@ -85,12 +84,7 @@ void DrawCell(Butterfly& b, const Species& species, const Bounds& bounds, int ro
 
   PoseWings(b, species, PreviewAngles[column]);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_CULL_FACE);
-  const AlphaTestState host = BeginButterflyPass();
-  DrawButterfly(b, false);
-  EndButterflyPass(host);
-  glDisable(GL_CULL_FACE);
+  DrawStillButterfly(b);
 }
 
 void SplitPath(const std::string& path, std::string* folder, std::string* name) {

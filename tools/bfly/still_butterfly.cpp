@@ -4,6 +4,8 @@
 #include "butterflies/skeleton.h"
 #include "butterflies/skinning.h"
 #include "math/matrix4.h"
+#include "platform/gl.h"
+#include "render/butterfly_draw.h"
 
 bool MakeStillButterfly(const Species& species, Butterfly& b) {
   if (!species.Template || !species.Skeleton) return false;
@@ -30,4 +32,13 @@ void PoseWings(Butterfly& b, const Species& species, float degrees) {
   UndoSkinning(b);
   ComputeJointMatrices(b);
   ApplySkinning(b);
+}
+
+void DrawStillButterfly(const Butterfly& butterfly) {
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_CULL_FACE);
+  const AlphaTestState host = BeginButterflyPass();
+  DrawButterfly(butterfly, false);
+  EndButterflyPass(host);
+  glDisable(GL_CULL_FACE);
 }

@@ -16,4 +16,9 @@ bool MakeStillButterfly(const Species& species, Butterfly& butterfly);
 // flight does.
 void PoseWings(Butterfly& butterfly, const Species& species, float degrees);
 
+// Draws the butterfly textured, as the frame's normal pass does: back faces
+// culled, under the pass's alpha test. The caller sets the view, the colour
+// and the texture environment.
+void DrawStillButterfly(const Butterfly& butterfly);
+
 #endif

@@ -89,12 +89,7 @@ std::vector<uint8_t> Mask(const HeadlessGl& gl, const Butterfly& b, const View& 
     const GLfloat white[4] = {1, 1, 1, 1};
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, white);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_CULL_FACE);
-    const AlphaTestState host = BeginButterflyPass();
-    DrawButterfly(b, false);
-    EndButterflyPass(host);
-    glDisable(GL_CULL_FACE);
+    DrawStillButterfly(b);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   } else {
     glDisable(GL_TEXTURE_2D);
@@ -149,12 +144,7 @@ View FitDrawn(const HeadlessGl& gl, const Butterfly& b, const View& v) {
 std::vector<uint8_t> Colours(const HeadlessGl& gl, const Butterfly& b, const View& v) {
   LookFromAbove(gl, v);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_CULL_FACE);
-  const AlphaTestState host = BeginButterflyPass();
-  DrawButterfly(b, false);
-  EndButterflyPass(host);
-  glDisable(GL_CULL_FACE);
+  DrawStillButterfly(b);
   glFinish();
   std::vector<uint8_t> rgba(std::size_t(gl.Width) * gl.Height * 4);
   HeadlessGlReadTopDown(gl, rgba.data());
