@@ -19,7 +19,7 @@
 
 #include "tests/butterflies/species_bytes.h"
 #include "tests/support/run_process.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/xvfb_suite.h"
 
 #include <X11/Xlib.h>
 
@@ -311,25 +311,18 @@ TEST(HostRun, InterruptEndsTheRunCleanly) {
 }
 
 // Window mode against an Xvfb server of its own on a free display.
-class HostWindow : public ::testing::Test {
+class HostWindow : public XvfbSuite<HostWindow> {
+ public:
+  static constexpr const char* kScreen = "640x480x24";
+
  protected:
-  static void SetUpTestSuite() {
-    if (access("/usr/bin/Xvfb", X_OK) == 0) Server = new Xvfb("640x480x24");
-  }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
   void SetUp() override {
-    if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_FALSE(Server->Display().empty()) << "Xvfb did not start";
-    Display = Server->Display();
+    XvfbSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Display = ServerDisplay();
   }
-  static Xvfb* Server;
   std::string Display;
 };
-
-Xvfb* HostWindow::Server = nullptr;
 
 TEST_F(HostWindow, RunsTheRealModuleForFiveFrames) {
   TempDir dir;

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/xvfb.h"
+#include "tests/support/xvfb_suite.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -80,22 +80,18 @@ bool WaitFor(const std::string& path, double seconds) {
   return false;
 }
 
-class HackRun : public ::testing::Test {
+class HackRun : public XvfbSuite<HackRun> {
+ public:
+  static constexpr const char* kScreen = "640x480x24";
+
  protected:
-  static void SetUpTestSuite() {
-    if (access("/usr/bin/Xvfb", X_OK) == 0) Server = new Xvfb("640x480x24");
-  }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
   void SetUp() override {
-    if (!Server) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_FALSE(Server->Display().empty()) << "Xvfb did not start";
+    XvfbSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     char folder[] = "/tmp/gossamire-hack-run-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     dir_ = folder;
-    x_ = XOpenDisplay(Server->Display().c_str());
+    x_ = XOpenDisplay(ServerDisplay().c_str());
     ASSERT_NE(x_, nullptr);
   }
   void TearDown() override {
@@ -122,7 +118,7 @@ class HackRun : public ::testing::Test {
   }
 
   EnvList BaseEnv(const std::string& store) const {
-    return {{"DISPLAY", Server->Display()},
+    return {{"DISPLAY", ServerDisplay()},
             {"GOSSAMIRE_REGISTRY", store},
             {"XSCREENSAVER_WINDOW", ""},
             {"HOME", dir_},
@@ -174,13 +170,10 @@ class HackRun : public ::testing::Test {
     return names;
   }
 
-  static Xvfb* Server;
   std::string dir_;
   Display* x_ = nullptr;
   std::vector<pid_t> strays_;  // killed after the test whatever happened
 };
-
-Xvfb* HackRun::Server = nullptr;
 
 // Under XScreenSaver the grab runs xscreensaver-getimage. A program of that
 // name early on PATH is never run; a helper that hangs holds neither the

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 
 #include "platform/posix/x11/x11_connection.h"
-#include "tests/support/xvfb.h"
+#include "tests/support/xvfb_suite.h"
 
 namespace {
 
@@ -20,19 +20,15 @@ int HostHandler(::Display*, XErrorEvent*) {
 // A request that fails: mapping a window id that no client made.
 void FailOnce(::Display* display) { XMapWindow(display, 0x7ffffff0); }
 
-class X11ConnectionTest : public ::testing::Test {
+class X11ConnectionTest : public XvfbSuite<X11ConnectionTest> {
+ public:
+  static constexpr const char* kScreen = "320x240x24";
+
  protected:
-  static void SetUpTestSuite() {
-    if (access("/usr/bin/Xvfb", X_OK) == 0) server_ = new Xvfb("320x240x24");
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
-    if (!server_) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_FALSE(server_->Display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", server_->Display().c_str(), 1);
+    XvfbSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    setenv("DISPLAY", ServerDisplay().c_str(), 1);
     host_ = XOpenDisplay(nullptr);
     ASSERT_NE(host_, nullptr);
     XSetErrorHandler(HostHandler);
@@ -41,10 +37,8 @@ class X11ConnectionTest : public ::testing::Test {
   void TearDown() override {
     if (host_) XCloseDisplay(host_);
   }
-  static Xvfb* server_;
   ::Display* host_ = nullptr;
 };
-Xvfb* X11ConnectionTest::server_ = nullptr;
 
 TEST_F(X11ConnectionTest, OverlappingCatchesKeepTheHostsHandler) {
   struct Row {
