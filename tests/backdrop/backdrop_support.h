@@ -1,5 +1,5 @@
-// Helpers for the backdrop tests: temporary folders, picture files written
-// in each format, a private X server and a GL context.
+// Helpers for the backdrop tests: picture files written in each format, a
+// private X server and a GL context.
 #ifndef GOSSAMIRE_TESTS_BACKDROP_BACKDROP_SUPPORT_H
 #define GOSSAMIRE_TESTS_BACKDROP_BACKDROP_SUPPORT_H
 
@@ -11,24 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/xvfb.h"
-
-// A fresh folder removed with its contents at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  // The folder ending with the separator, as the module stores folders.
-  std::string Folder() const { return path_.string() + "/"; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  void AddFile(const std::string& name, const std::string& content = "x") const;
-
- private:
-  std::filesystem::path path_;
-};
 
 struct Rgb {
   uint8_t R, G, B;

@@ -13,7 +13,7 @@
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "tests/butterflies/species_bytes.h"
-#include "tests/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 // A GL context and the frustum of an 800 × 600 frame.
 class GlScene {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/butterflies/species_bytes.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/run_process.h"
 #include "tests/support/xvfb_suite.h"
 
@@ -44,28 +45,18 @@ int SummaryFrames(const std::string& out) {
   return -1;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/gossamire-host-test-XXXXXX";
-    Path = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(Path); }
-  std::string Path;
-};
-
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
 // A data folder with one small species and a registry store that points the
 // module at it, inside dir: the environment of a run of the real module.
-Env WithButterflyData(const TempDir& dir) {
-  const std::string data = dir.Path + "/data/";
+Env WithButterflyData(const TempFolder& dir) {
+  const std::string data = dir.Folder() + "data/";
   std::filesystem::create_directories(data);
   const Bytes bytes = SpeciesBytes(WingedModel());
   WriteFile(data + "winged.bfly", std::string(bytes.begin(), bytes.end()));
-  const std::string registry = dir.Path + "/store.reg";
+  const std::string registry = dir.Folder() + "store.reg";
   WriteFile(registry, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
                       "\"BFly Path\"=\"" + data + "\"\n");
   return {{"GOSSAMIRE_REGISTRY", registry}};
@@ -119,8 +110,8 @@ pid_t StartHost(const std::vector<std::string>& args, const Env& env, int* stdou
 }
 
 TEST(HostRun, OffscreenRunsTheRealModuleAndWritesFrames) {
-  TempDir dir;
-  const std::string out = dir.Path + "/frame.png";
+  TempFolder dir;
+  const std::string out = dir.Folder() + "frame.png";
   Env env = WithButterflyData(dir);
   env.push_back({"DISPLAY", ""});
   ProcessResult r = RunProcess(Host, {"--size", "64x48", "--frames", "4", "--every", "2",
@@ -133,7 +124,7 @@ TEST(HostRun, OffscreenRunsTheRealModuleAndWritesFrames) {
       << r.Out;
   EXPECT_EQ(SummaryFrames(r.Out), 4) << r.Out;
   for (const std::string& path :
-       {out, dir.Path + "/frame-000002.png", dir.Path + "/frame-000004.png"}) {
+       {out, dir.Folder() + "frame-000002.png", dir.Folder() + "frame-000004.png"}) {
     SCOPED_TRACE(path);
     Image image;
     ASSERT_TRUE(LoadPng(path, &image));
@@ -141,13 +132,13 @@ TEST(HostRun, OffscreenRunsTheRealModuleAndWritesFrames) {
     EXPECT_EQ(image.Height, 48);
     EXPECT_EQ(image.Channels, 3);
   }
-  EXPECT_FALSE(std::filesystem::exists(dir.Path + "/frame-000001.png"));
-  EXPECT_FALSE(std::filesystem::exists(dir.Path + "/frame-000003.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Folder() + "frame-000001.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Folder() + "frame-000003.png"));
 }
 
 TEST(HostRun, FollowsTheCallingOrderAndWritesFramesTopRowFirst) {
-  TempDir dir;
-  const std::string out = dir.Path + "/f.png";
+  TempFolder dir;
+  const std::string out = dir.Folder() + "f.png";
   ProcessResult r = RunProcess(Host,
                                {"--module", FakeModule, "--offscreen", "--size", "32x24",
                                 "--frames", "2", "--step", "0.25", "--out", out},
@@ -233,8 +224,8 @@ TEST(HostRun, RefusesAModuleThatLacksExportsNamingEach) {
 }
 
 TEST(HostRun, RefusesAMissingModuleFile) {
-  TempDir dir;
-  const std::string missing = dir.Path + "/libgossamire.so";
+  TempFolder dir;
+  const std::string missing = dir.Folder() + "libgossamire.so";
   ProcessResult r = RunProcess(Host, {"--module", missing}, {{"DISPLAY", ""}});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_NE(r.Err.find("cannot load the module " + missing), std::string::npos) << r.Err;
@@ -242,11 +233,11 @@ TEST(HostRun, RefusesAMissingModuleFile) {
 }
 
 TEST(HostRun, RefusesAnOutputFolderThatIsNotThereBeforeRunning) {
-  TempDir dir;
+  TempFolder dir;
   ProcessResult r = RunProcess(
-      Host, {"--module", FakeModule, "--out", dir.Path + "/none/frame.png"}, {{"DISPLAY", ""}});
+      Host, {"--module", FakeModule, "--out", dir.Folder() + "none/frame.png"}, {{"DISPLAY", ""}});
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_NE(r.Err.find("cannot write into the folder of " + dir.Path + "/none/frame.png"),
+  EXPECT_NE(r.Err.find("cannot write into the folder of " + dir.Folder() + "none/frame.png"),
             std::string::npos)
       << r.Err;
   EXPECT_EQ(r.Out.find("fake: SetupStuff"), std::string::npos);
@@ -325,7 +316,7 @@ class HostWindow : public XvfbSuite<HostWindow> {
 };
 
 TEST_F(HostWindow, RunsTheRealModuleForFiveFrames) {
-  TempDir dir;
+  TempFolder dir;
   Env env = WithButterflyData(dir);
   env.push_back({"DISPLAY", Display});
   ProcessResult r = RunProcess(Host, {"--frames", "5", "--size", "160x120"}, env);
@@ -426,12 +417,12 @@ bool FindWindow(Display* x, const char* wanted, int* left, int* top) {
 // SIGTERM while set-up waits for the desktop to repaint after moving the
 // window away for a screen grab: the run ends at once through EndStuff.
 TEST_F(HostWindow, StopSignalDuringTheRepaintWaitEndsTheRun) {
-  TempDir dir;
+  TempFolder dir;
   Env env = WithButterflyData(dir);
   std::ofstream(env[0].second, std::ios::app) << "\"BGType\"=dword:00000000\n";
-  std::filesystem::create_directories(dir.Path + "/Pictures");
+  std::filesystem::create_directories(dir.Folder() + "Pictures");
   env.push_back({"DISPLAY", Display});
-  env.push_back({"HOME", dir.Path});
+  env.push_back({"HOME", dir.Path().string()});
   int out = -1;
   const pid_t child = StartHost({"--size", "200x150"}, env, &out);
   ASSERT_GE(child, 0);

@@ -14,7 +14,7 @@
 #include "preview.h"
 #include "still_butterfly.h"
 #include "tests/render/tiny_species.h"
-#include "tests/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

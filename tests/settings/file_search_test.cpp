@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/system/wildcard.h"
-#include "tests/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/settings/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 class StoreTest : public ::testing::Test {
  protected:

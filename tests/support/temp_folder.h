@@ -1,7 +1,7 @@
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the test ends.
-#ifndef GOSSAMIRE_TESTS_SETTINGS_TEMP_FOLDER_H
-#define GOSSAMIRE_TESTS_SETTINGS_TEMP_FOLDER_H
+#ifndef GOSSAMIRE_TESTS_SUPPORT_TEMP_FOLDER_H
+#define GOSSAMIRE_TESTS_SUPPORT_TEMP_FOLDER_H
 
 #include <stdlib.h>
 
@@ -25,6 +25,7 @@ class TempFolder {
   const std::filesystem::path& Path() const { return path_; }
   // The folder as the module stores folders: ending with the separator.
   std::string Folder() const { return path_.string() + "/"; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
 
   void AddFile(const std::string& name, const std::string& content = "x") const {
     std::ofstream(path_ / name, std::ios::binary) << content;

@@ -15,22 +15,13 @@
 #include <vector>
 
 #include "hosts/common/options.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/run_process.h"
 
 namespace {
 
 const std::string Host = GOSSAMIRE_HOST_PATH;
 const std::string FakeModule = GOSSAMIRE_FAKE_MODULE_PATH;
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/gossamire-animation-test-XXXXXX";
-    Path = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(Path); }
-  std::string Path;
-};
 
 struct Frame {
   int EndMs = 0;              // when the frame ends, from the start
@@ -116,10 +107,10 @@ void ExpectFakeFrames(const Animation& animation, int tolerance) {
 }
 
 TEST(AnimatedOutput, WebpAndGifHoldTheRunUprightWithItsTiming) {
-  TempDir dir;
+  TempFolder dir;
   for (const char* name : {"run.webp", "run.gif"}) {
     SCOPED_TRACE(name);
-    const std::string out = dir.Path + "/" + name;
+    const std::string out = dir.Folder() + "" + name;
     const ProcessResult r =
         RunProcess(Host, {"--module", FakeModule, "--offscreen", "--size", "32x24", "--frames",
                           "5", "--step", "0.04", "--out", out},
@@ -156,20 +147,20 @@ double MeanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 // A fresh machine: no settings store, no pictures, no wallpapers; the real
 // module with its shipped species and backdrops.
 TEST(AnimatedOutput, AFreshMachinesRunShowsButterfliesMovingOverAPicture) {
-  TempDir dir;
-  const std::string home = dir.Path + "/home";
+  TempFolder dir;
+  const std::string home = dir.Folder() + "home";
   std::filesystem::create_directories(home);
-  const std::string out = dir.Path + "/saver.webp";
+  const std::string out = dir.Folder() + "saver.webp";
   const ProcessResult r = RunProcess(
       Host, {"--size", "320x180", "--frames", "90", "--step", "0.1", "--every", "45", "--out", out},
       {{"DISPLAY", ""},
        {"HOME", home},
        {"XDG_CONFIG_HOME", home + "/.config"},
-       {"XDG_DATA_DIRS", dir.Path + "/no-data"},
-       {"GOSSAMIRE_REGISTRY", dir.Path + "/store.reg"}},
+       {"XDG_DATA_DIRS", dir.Folder() + "no-data"},
+       {"GOSSAMIRE_REGISTRY", dir.Folder() + "store.reg"}},
       240);
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
-  EXPECT_FALSE(std::filesystem::exists(dir.Path + "/store.reg"));  // nothing saved
+  EXPECT_FALSE(std::filesystem::exists(dir.Folder() + "store.reg"));  // nothing saved
 
   Animation animation;
   ASSERT_TRUE(DecodeWebp(out, &animation));
@@ -209,7 +200,7 @@ TEST(AnimatedOutput, AFreshMachinesRunShowsButterfliesMovingOverAPicture) {
     char name[64];
     snprintf(name, sizeof name, "/saver-%06d.png", still);
     int width = 0, height = 0, channels = 0;
-    stbi_uc* png = stbi_load((dir.Path + name).c_str(), &width, &height, &channels, 4);
+    stbi_uc* png = stbi_load((dir.Path().string() + name).c_str(), &width, &height, &channels, 4);
     ASSERT_NE(png, nullptr);
     const std::vector<uint8_t> rgba(png, png + static_cast<size_t>(width) * height * 4);
     stbi_image_free(png);
