@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_suite.h"
 #include "tests/support/child_process.h"
 
@@ -88,16 +89,13 @@ class HackRun : public XvfbSuite<HackRun> {
   void SetUp() override {
     XvfbSuite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    char folder[] = "/tmp/gossamire-hack-run-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    dir_ = folder;
+    ASSERT_FALSE(temp_.Path().empty());
     x_ = XOpenDisplay(ServerDisplay().c_str());
     ASSERT_NE(x_, nullptr);
   }
   void TearDown() override {
     for (pid_t pid : strays_) kill(pid, SIGKILL);
     if (x_) XCloseDisplay(x_);
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   // A store that points the module at a data folder: with one species, or
@@ -170,7 +168,8 @@ class HackRun : public XvfbSuite<HackRun> {
     return names;
   }
 
-  std::string dir_;
+  TempFolder temp_;
+  const std::string dir_ = temp_.Path().string();
   Display* x_ = nullptr;
   std::vector<pid_t> strays_;  // killed after the test whatever happened
 };

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hosts/xscreensaver/xscreensaver_list.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -37,21 +38,19 @@ std::string Read(const std::string& path) {
 class XScreenSaverList : public ::testing::Test {
  protected:
   void SetUp() override {
-    char folder[] = "/tmp/gossamire-xss-list-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    dir_ = folder;
+    ASSERT_FALSE(temp_.Path().empty());
     system_ = dir_ + "/XScreenSaver";
     user_ = dir_ + "/.xscreensaver";
     std::ofstream(system_, std::ios::binary) << Stock;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   ListChange Add(std::string* message = nullptr) {
     std::string ignored;
     return AddToXScreenSaverFile(user_, system_, message ? message : &ignored);
   }
 
-  std::string dir_, system_, user_;
+  TempFolder temp_;
+  const std::string dir_ = temp_.Path().string();
+  std::string system_, user_;
 };
 
 // No user file: XScreenSaver would take the user's list instead of its own,

@@ -12,21 +12,19 @@
 #include "platform/posix/picture/picture_decode.h"
 #include "platform/posix/picture/picture_format.h"
 #include "tests/platform/posix/picture/fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class PictureFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/gossamire-pictures-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(temp_.Path().empty());
     // A step that blocks ends the test process instead of hanging it.
     alarm(20);
   }
   void TearDown() override {
     alarm(0);
-    std::filesystem::remove_all(folder_);
   }
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::string path = folder_ + "/" + name;
@@ -34,7 +32,8 @@ class PictureFile : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
-  std::string folder_;
+  TempFolder temp_;
+  const std::string folder_ = temp_.Path().string();
 };
 
 TEST_F(PictureFile, OnlyRegularFilesOfAllowedSizeAreRead) {
