@@ -47,16 +47,20 @@ WingFrame MakeWingFrame(const SpeciesDef& def) {
   Bounds(f.Fore, &s0, &c0, &s1, &c1);
   Bounds(f.Hind, &s0, &c0, &s1, &c1);
   s0 = std::min(s0, 0.0f);
-  const float w = kUpperRect.w - 2 * kRegionMargin, h = kUpperRect.h - 2 * kRegionMargin;
-  f.K = std::min(w / (s1 - s0), h / (c1 - c0));
-  f.S0 = s0;
-  f.C1 = c1;
-  f.OffsetX = kRegionMargin + (w - (s1 - s0) * f.K) * 0.5f;
-  f.OffsetY = kRegionMargin + (h - (c1 - c0) * f.K) * 0.5f;
+  f.Fit(s0, c0, s1, c1);
   const float step = 1.0f / f.K, pad = 8.0f / f.K;
   f.ForeGrid = MakeDistanceGrid(f.Fore, s0 - pad, c0 - pad, s1 + pad, c1 + pad, step);
   f.HindGrid = MakeDistanceGrid(f.Hind, s0 - pad, c0 - pad, s1 + pad, c1 + pad, step);
   return f;
+}
+
+void WingFrame::Fit(float s0, float c0, float s1, float c1) {
+  const float w = kUpperRect.w - 2 * kRegionMargin, h = kUpperRect.h - 2 * kRegionMargin;
+  K = std::min(w / (s1 - s0), h / (c1 - c0));
+  S0 = s0;
+  C1 = c1;
+  OffsetX = kRegionMargin + (w - (s1 - s0) * K) * 0.5f;
+  OffsetY = kRegionMargin + (h - (c1 - c0) * K) * 0.5f;
 }
 
 float WingFrame::Union(P2 p) const { return std::min(ForeGrid.At(p), HindGrid.At(p)); }

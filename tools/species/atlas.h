@@ -33,6 +33,9 @@ struct WingFrame {
   float K = 1;           // pixels per wing unit
   float OffsetX = 0, OffsetY = 0;
 
+  // Scales and centres the wing bounds [s0, s1] x [c0, c1] into a wing
+  // region, within its margin.
+  void Fit(float s0, float c0, float s1, float c1);
   float Union(P2 p) const;  // signed distance to the wing pair
   // Picture position (pixels, from the top left of the whole texture) of a
   // wing point in the region of one side.

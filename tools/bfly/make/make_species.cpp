@@ -21,7 +21,6 @@ namespace {
 // shipped species, so a made one flies at their sizes.
 constexpr float kHalfSpanUnits = 2.7f;
 constexpr float kHeadFront = 1.0f;  // the model's head reaches z = 1
-constexpr float kRegionMargin = 2.0f;
 constexpr int kGridPerTexel = 2;    // the outline is kept at half-texel steps
 
 // Where the wing coordinates (s out from the wing joint, c forward) of a
@@ -77,12 +76,7 @@ WingFrame MakeFrame(const UprightButterfly& up, const PictureFrame& pf) {
   c1 = std::max(c1, 0.3f) + 0.05f;
   WingFrame f;
   const float s0 = 0.0f;
-  const float w = kUpperRect.w - 2 * kRegionMargin, h = kUpperRect.h - 2 * kRegionMargin;
-  f.K = std::min(w / (s1 - s0), h / (c1 - c0));
-  f.S0 = s0;
-  f.C1 = c1;
-  f.OffsetX = kRegionMargin + (w - (s1 - s0) * f.K) * 0.5f;
-  f.OffsetY = kRegionMargin + (h - (c1 - c0) * f.K) * 0.5f;
+  f.Fit(s0, c0, s1, c1);
 
   DistanceGrid g;
   const float pad = 8.0f / f.K;
