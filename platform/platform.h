@@ -71,10 +71,6 @@ const char* PlatformDefaultDataFolder();
 // the user's pictures folder, the system's wallpapers and the pictures
 // shipped with the program (else the user's pictures folder).
 const char* PlatformDefaultPictureFolder();
-// Folder of the backdrop pictures shipped with the program, ending with the
-// separator: the last resort when no backdrop source gives a picture. Null
-// where none are shipped (Windows).
-const char* PlatformShippedPictureFolder();
 
 // ---- Registry -------------------------------------------------------------
 // Keys under HKEY_CURRENT_USER. Windows uses its registry; Linux keeps a

@@ -28,5 +28,3 @@ const char* PlatformDefaultDataFolder() {
 }
 
 const char* PlatformDefaultPictureFolder() { return "C:\\WINDOWS\\Web\\Wallpaper\\"; }
-
-const char* PlatformShippedPictureFolder() { return nullptr; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/system/user_folders.h"
 #include "settings/file_search.h"
 #include "tests/backdrop/backdrop_support.h"
 
@@ -18,10 +19,7 @@ namespace {
 
 const char* const ShippedNames[] = {"garden.jpg", "meadow.jpg", "sky.jpg", "dusk.jpg"};
 
-std::string Shipped() {
-  const char* folder = PlatformShippedPictureFolder();
-  return folder ? folder : "";
-}
+std::string Shipped() { return ShippedFolder("Backdrops"); }
 
 // A home folder, a user-dirs file and two system data folders of the test's
 // own: HOME, XDG_CONFIG_HOME and XDG_DATA_DIRS point into one temporary folder.

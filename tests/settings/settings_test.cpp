@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/system/user_folders.h"
 #include "settings/settings_key.h"
 #include "tests/settings/store_fixture.h"
 
@@ -140,7 +141,7 @@ TEST_F(SettingsTest, LoadsStoredValuesDefaultsAndFallbacks) {
     EXPECT_EQ(Settings.BGType, row.bgType);
     const std::string bgPath = std::strcmp(row.bgPath, "$PICS") == 0 ? home + "/Pictures/"
                                : std::strcmp(row.bgPath, "$SHIPPED") == 0
-                                   ? std::string(PlatformShippedPictureFolder())
+                                   ? ShippedFolder("Backdrops")
                                    : Expand(row.bgPath);
     EXPECT_STREQ(Settings.BGPath, bgPath.c_str());
     EXPECT_EQ(SettingsKey, nullptr);

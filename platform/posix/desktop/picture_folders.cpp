@@ -111,8 +111,3 @@ const char* PlatformDefaultPictureFolder() {
   if (Kept(UserPicturesFolder(), folder)) return folder;
   return Kept("./", folder);
 }
-
-const char* PlatformShippedPictureFolder() {
-  static char folder[PathLimit];
-  return Kept(ShippedFolder("Backdrops"), folder);
-}
