@@ -23,7 +23,8 @@ set(GOSSAMIRE_FUZZ_WRITER_SOURCES
   ${root}/tools/bflywrite/ms3d_writer.cpp
   ${root}/tools/bflywrite/tga_writer.cpp)
 # The picture decoder and the libraries it drives (those are not
-# instrumented; the decoder's own code and its use of them are).
+# instrumented; the decoder's own code and its use of them are), then the
+# scaling into the backdrop's bitmap (stb_image_resize is instrumented).
 set(GOSSAMIRE_FUZZ_PICTURE_SOURCES
   ${root}/platform/posix/picture/picture_decode.cpp
   ${root}/platform/posix/picture/decode_bmp.cpp
@@ -32,7 +33,12 @@ set(GOSSAMIRE_FUZZ_PICTURE_SOURCES
   ${root}/platform/posix/picture/exif_orientation.cpp
   ${root}/platform/posix/picture/decode_png.cpp
   ${root}/platform/posix/picture/decode_webp.cpp
-  ${root}/platform/posix/picture/picture_format.cpp)
+  ${root}/platform/posix/picture/picture_format.cpp
+  ${root}/platform/posix/picture/bitmap.cpp
+  ${root}/platform/posix/picture/box_reduce.cpp
+  ${root}/platform/posix/picture/render_picture.cpp
+  ${root}/platform/posix/stb/stb_image_resize.cpp)
+find_path(FUZZ_STB_INCLUDE_DIR stb_image_resize.h PATH_SUFFIXES stb REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FUZZ_PICTURE_LIBS REQUIRED IMPORTED_TARGET libjpeg libpng libwebp)
 find_package(GIF REQUIRED)

@@ -145,9 +145,8 @@ bool DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels, DecodedPict
   const bool topDown = l.Height < 0;
   const uint64_t width = l.Width > 0 ? static_cast<uint64_t>(l.Width) : 0;
   const uint64_t height = static_cast<uint64_t>(topDown ? -l.Height : l.Height);
-  // Sides are at most 2^31, so the product cannot overflow; once it is
-  // within the limit, neither can the byte counts.
-  if (width == 0 || height == 0 || width * height > maxPixels) return false;
+  // Once the sides are within the limits, no byte count below can overflow.
+  if (!PictureFits(width, height, maxPixels)) return false;
   const uint64_t rowBytes = (width * l.Bits + 7) / 8;
   const uint64_t stride = (width * l.Bits + 31) / 32 * 4;
   const size_t pixelsAt = U32(data + 10);

@@ -96,7 +96,8 @@ bool DecodeFirstImage(GifFileType* gif, uint64_t maxPixels, DecodedPicture* pict
   // The image itself is decoded whole, so it too must be of a sane size.
   const GifImageDesc& image = gif->Image;
   if (image.Width <= 0 || image.Height <= 0 ||
-      static_cast<uint64_t>(image.Width) * static_cast<uint64_t>(image.Height) > maxPixels) {
+      !PictureFits(static_cast<uint64_t>(image.Width), static_cast<uint64_t>(image.Height),
+                   maxPixels)) {
     return false;
   }
   if (gif->SWidth <= 0 || gif->SHeight <= 0 ||

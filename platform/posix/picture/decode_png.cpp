@@ -8,9 +8,9 @@
 
 namespace {
 
-// The widest side libpng is told to accept; the pixel count is the real
-// limit, checked once the header is read.
-constexpr png_uint_32 MaxSide = 1u << 20;
+// libpng refuses a wider or taller picture as it reads the header; the pixel
+// count is checked once the header is read.
+constexpr png_uint_32 MaxSide = MaxPictureSide;
 // Text, ICC profiles and other chunks are skipped, but may not take more
 // than this each while they are.
 constexpr png_alloc_size_t MaxChunkBytes = 8u << 20;

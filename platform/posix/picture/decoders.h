@@ -15,8 +15,8 @@ bool DecodeWebp(const uint8_t* data, size_t size, uint64_t maxPixels, DecodedPic
 bool DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels, DecodedPicture* picture);
 
 // Allocates the picture's pixels (zeroed: transparent black) once its size
-// is known; false, with nothing allocated, for an empty picture or one of
-// more than maxPixels.
+// is known; false, with nothing allocated, for an empty picture, one of
+// more than maxPixels or one with a side over MaxPictureSide.
 bool NewPicturePixels(uint64_t width, uint64_t height, uint64_t maxPixels,
                       DecodedPicture* picture);
 

@@ -1,13 +1,12 @@
-// Picture files through the one in-memory decoder (picture/), scaled with
-// stb_image_resize.
-#include <stb_image_resize.h>
+// Picture files through the one in-memory decoder (picture/), scaled by
+// RenderDecodedPicture.
 
 #include <cstdlib>
 #include <new>
 
 #include "platform/platform.h"
-#include "platform/posix/picture/bitmap.h"
 #include "platform/posix/picture/picture_decode.h"
+#include "platform/posix/picture/render_picture.h"
 
 struct PlatformPicture {
   DecodedPicture Pixels;
@@ -48,33 +47,8 @@ PlatformBitmap* PlatformRenderPicture(PlatformPicture* picture, int32_t himetric
   // The whole picture is always drawn, so its HIMETRIC size is not needed.
   (void)himetricWidth;
   (void)himetricHeight;
-  if (!picture || !picture->Pixels.Rgba) return nullptr;
-  const DecodedPicture& pixels = picture->Pixels;
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  auto* scaled = static_cast<uint8_t*>(std::malloc(rowBytes * static_cast<size_t>(height)));
-  PlatformBitmap* bitmap = scaled ? NewBitmap(width, height) : nullptr;
-  // Filtered in linear light, weighted by alpha, edges clamped.
-  if (!bitmap || !stbir_resize_uint8_srgb(pixels.Rgba, static_cast<int>(pixels.Width),
-                                          static_cast<int>(pixels.Height), 0,
-                                          scaled, width, height, 0, 4, 3, 0)) {
-    std::free(scaled);
-    PlatformDeleteBitmap(bitmap);
-    return nullptr;
-  }
-  // Bottom-up rows of blue, green, red, x: the picture's top row goes last.
-  for (int32_t row = 0; row < height; ++row) {
-    const uint8_t* in = scaled + static_cast<size_t>(height - 1 - row) * rowBytes;
-    uint8_t* out = bitmap->Bits + static_cast<size_t>(row) * rowBytes;
-    for (int32_t x = 0; x < width; ++x, in += 4, out += 4) {
-      out[0] = in[2];
-      out[1] = in[1];
-      out[2] = in[0];
-      out[3] = 0;
-    }
-  }
-  std::free(scaled);
-  *bits = bitmap->Bits;
-  return bitmap;
+  if (!picture) return nullptr;
+  return RenderDecodedPicture(picture->Pixels, width, height, bits);
 }
 
 void PlatformReleasePicture(PlatformPicture* picture) {

@@ -5,13 +5,15 @@
 #include "platform/posix/picture/decoders.h"
 #include "platform/posix/picture/picture_format.h"
 
+bool PictureFits(uint64_t width, uint64_t height, uint64_t maxPixels) {
+  // Each side is checked first, so the product cannot overflow.
+  return width != 0 && height != 0 && width <= MaxPictureSide && height <= MaxPictureSide &&
+         width * height <= maxPixels;
+}
+
 bool NewPicturePixels(uint64_t width, uint64_t height, uint64_t maxPixels,
                       DecodedPicture* picture) {
-  // Each side is checked first, so the product cannot overflow.
-  if (width == 0 || height == 0 || width > maxPixels || height > maxPixels ||
-      width * height > maxPixels) {
-    return false;
-  }
+  if (!PictureFits(width, height, maxPixels)) return false;
   picture->Rgba = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(width * height), 4));
   if (!picture->Rgba) return false;
   picture->Width = static_cast<uint32_t>(width);

@@ -12,6 +12,10 @@
 // wallpaper needs them, and they would take the memory of the host.
 constexpr size_t MaxPictureFileBytes = size_t{256} << 20;
 constexpr uint64_t MaxPicturePixels = uint64_t{64} << 20;
+// Each side is held too: a picture thousands of times wider than tall costs
+// the scaler far more than its pixel count says. 65,535 is as much as GIF
+// and JPEG can hold.
+constexpr uint32_t MaxPictureSide = 65535;
 
 // Upright rows, top first, of red, green, blue and alpha, 8 bits each.
 struct DecodedPicture {
@@ -21,11 +25,15 @@ struct DecodedPicture {
 };
 
 // Decodes a whole picture file held in memory. A picture of more than
-// maxPixels is refused before anything is allocated for it. On failure the
-// picture is left empty.
+// maxPixels, or with a side over MaxPictureSide, is refused before anything
+// is allocated for it. On failure the picture is left empty.
 bool DecodePicture(const uint8_t* data, size_t size, DecodedPicture* picture,
                    uint64_t maxPixels = MaxPicturePixels);
 void FreeDecodedPicture(DecodedPicture* picture);
+// Whether a picture of these sides may be decoded at all: neither empty nor
+// over MaxPictureSide or maxPixels. Decoders ask it of a header before they
+// allocate anything.
+bool PictureFits(uint64_t width, uint64_t height, uint64_t maxPixels);
 
 // The whole of a regular file of at most maxBytes, in a malloc'ed buffer.
 // Opened without blocking, so a pipe, a device or a directory named like a

@@ -64,6 +64,38 @@ TEST(PictureDecode, BmpOfEveryDepthAndLayout) {
   }
 }
 
+// Writers may end the file at the last pixel of the last row, leaving out
+// its padding: such a file is whole and must load.
+TEST(PictureDecode, BmpWhoseLastRowLacksItsPadding) {
+  const Indexed two = MakeIndexed(13, 5, 2), sixteen = MakeIndexed(5, 4, 16),
+                many = MakeIndexed(9, 4, 200), primaries = MakeIndexed(5, 3, 8, true);
+  const struct {
+    const char* Name;
+    const Indexed& Picture;
+    BmpLayout Layout;
+  } rows[] = {
+      {"1 bit: 2 of 4 bytes", two, {1, 40, false, false, false, -1, true}},
+      {"4 bits top-down: 3 of 4 bytes", sixteen, {4, 40, true, false, false, -1, true}},
+      {"24 bits: 27 of 28 bytes", many, {24, 40, false, false, false, -1, true}},
+      {"16 bits: 10 of 12 bytes", primaries, {16, 40, false, false, false, -1, true}},
+      {"OS/2 core header, 8 bits: 5 of 8 bytes", sixteen, {8, 12, false, false, false, -1, true}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Name);
+    BmpLayout padded = row.Layout;
+    padded.LastRowUnpadded = false;
+    const Fixture f = BmpFile(row.Picture, row.Layout);
+    const uint32_t bits = row.Picture.Width * static_cast<uint32_t>(row.Layout.Bits);
+    const size_t missing = (bits + 31) / 32 * 4 - (bits + 7) / 8;
+    ASSERT_GT(missing, 0u);
+    ASSERT_EQ(f.File.size() + missing, BmpFile(row.Picture, padded).File.size());
+    ExpectDecodesTo(f);
+    // One byte less cuts into the last pixel: not a whole picture.
+    DecodedPicture picture;
+    EXPECT_FALSE(DecodePicture(f.File.data(), f.File.size() - 1, &picture));
+  }
+}
+
 TEST(PictureDecode, PngOfEveryColourType) {
   const Indexed picture = MakeIndexed(11, 9, 12);
   const Indexed four = MakeIndexed(11, 9, 4);

@@ -74,10 +74,11 @@ Fixture BmpFile(const Indexed& p, const BmpLayout& s) {
   const uint32_t tableAt = 14 + s.HeaderBytes + (masksAfter ? 12 : 0);
   const uint32_t offset = tableAt + tableCount * (core ? 3 : 4);
   const uint32_t stride = (p.Width * s.Bits + 31) / 32 * 4;
+  const uint32_t lastRow = s.LastRowUnpadded ? (p.Width * s.Bits + 7) / 8 : stride;
   const bool realAlpha = s.Bits == 32 && s.Alpha && (!s.Bitfields || s.HeaderBytes >= 56);
   Bytes& out = f.File;
   out = {'B', 'M'};
-  Put32(&out, offset + stride * p.Height);
+  Put32(&out, offset + stride * (p.Height - 1) + lastRow);
   Put32(&out, 0);
   Put32(&out, offset);
   Put32(&out, s.HeaderBytes);
@@ -123,7 +124,7 @@ Fixture BmpFile(const Indexed& p, const BmpLayout& s) {
         if (s.Bits == 32) o[3] = s.Alpha ? 0x80 : 0;
       }
     }
-    out.insert(out.end(), line.begin(), line.end());
+    out.insert(out.end(), line.begin(), line.end() - (row + 1 == p.Height ? stride - lastRow : 0));
   }
   if (realAlpha) {
     for (size_t i = 3; i < f.Expected.Pixels.size(); i += 4) f.Expected.Pixels[i] = 0x80;

@@ -38,6 +38,7 @@ struct BmpLayout {
   bool Bitfields = false;    // 16 bits as 5-6-5, 32 bits as B-G-R-A masks
   bool Alpha = false;        // 32 bits: a real alpha (0x80) in the fourth byte
   int TableCount = -1;       // colour table entries written; -1: 1 << Bits
+  bool LastRowUnpadded = false;  // the file ends at the last row's last pixel
 };
 Fixture BmpFile(const Indexed& picture, const BmpLayout& layout);
 
