@@ -47,6 +47,17 @@ PlatformFileSearch* PlatformFindFirstFile(const char* folder, const char* patter
 bool PlatformFindNextFile(PlatformFileSearch* search, char* name);
 // Ends a listing; null is allowed.
 void PlatformFindClose(PlatformFileSearch* search);
+// Lists the folder once for count patterns (1 to 32): every entry that
+// matches any of them, in the order a listing for one of them gives, with a
+// bit set in *matched for each pattern it matches (bit i for patterns[i]).
+// A pattern that does not fit with the folder matches nothing. Null when
+// nothing matches. PlatformFindNextFile and PlatformFindClose take the
+// search too.
+PlatformFileSearch* PlatformFindFirstFileOf(const char* folder, const char* const* patterns,
+                                            int count, char* name, uint32_t* matched);
+// Writes the next entry's name into name[260] and its patterns into *matched;
+// false when there is none.
+bool PlatformFindNextFileOf(PlatformFileSearch* search, char* name, uint32_t* matched);
 
 // ---- Files ----------------------------------------------------------------
 // Opens a regular file for reading as raw bytes; null when it cannot be

@@ -1,4 +1,4 @@
-#include "platform/posix/system/wildcard.h"
+#include "platform/wildcard.h"
 
 #include <cstring>
 

@@ -23,3 +23,26 @@ bool FindNthMatchingFile(const char* folder, char* name, const char* pattern, in
   PlatformFindClose(search);
   return found;
 }
+
+void ListMatchingFiles(const char* folder, const char* const* patterns, int count,
+                       std::vector<std::string>* lists) {
+  for (int i = 0; i < count; ++i) lists[i].clear();
+  char name[260];
+  uint32_t matched = 0;
+  PlatformFileSearch* search = PlatformFindFirstFileOf(folder, patterns, count, name, &matched);
+  if (!search) return;
+  do {
+    for (int i = 0; i < count; ++i) {
+      if (matched >> i & 1) lists[i].emplace_back(name);
+    }
+  } while (PlatformFindNextFileOf(search, name, &matched));
+  PlatformFindClose(search);
+}
+
+bool AnyMatchingFile(const char* folder, const char* const* patterns, int count) {
+  char name[260];
+  uint32_t matched = 0;
+  PlatformFileSearch* search = PlatformFindFirstFileOf(folder, patterns, count, name, &matched);
+  PlatformFindClose(search);
+  return search != nullptr;
+}

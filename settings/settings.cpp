@@ -30,8 +30,8 @@ void EndWithSeparator(char* folder, const char* fallback) {
 }
 
 bool FolderHoldsPictures(const char* folder) {
-  return CountMatchingFiles(folder, "*.jpg") > 0 || CountMatchingFiles(folder, "*.gif") > 0 ||
-         CountMatchingFiles(folder, "*.bmp") > 0;
+  static const char* const patterns[] = {"*.jpg", "*.gif", "*.bmp"};
+  return AnyMatchingFile(folder, patterns, 3);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/system/wildcard.h"
+#include "platform/wildcard.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -90,6 +90,58 @@ TEST_F(FileSearchTest, FindNthFollowsTheListingOrder) {
   EXPECT_FALSE(FindNthMatchingFile(folder.c_str(), name, "*.bmp", 0));
 }
 
+// One listing for several patterns gives each pattern what a listing of its
+// own gives, in the same order.
+TEST_F(FileSearchTest, OneListingForSeveralPatternsMatchesAsOneEach) {
+  temp.AddFile("x.gif.jpg");
+  temp.AddFile("Z.GIF");
+  const char* const patterns[] = {"*.jpg", "*.gif", "*.bmp", "?.jp*", "*.jpeg"};
+  constexpr int count = 5;
+  std::vector<std::string> lists[count];
+  ListMatchingFiles(temp.Folder().c_str(), patterns, count, lists);
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(patterns[i]);
+    EXPECT_EQ(lists[i], ListAll(temp.Folder(), patterns[i]));
+  }
+  // A name matching two patterns is listed once, with both bits.
+  char name[260];
+  uint32_t matched = 0;
+  PlatformFileSearch* search =
+      PlatformFindFirstFileOf(temp.Folder().c_str(), patterns, count, name, &matched);
+  ASSERT_NE(search, nullptr);
+  std::vector<std::string> names;
+  do {
+    names.emplace_back(name);
+    // "a.jpg" matches *.jpg and ?.jp*, "x.gif.jpg" only *.jpg.
+    const uint32_t expected = names.back() == "a.jpg" ? 0x9u : names.back() == "x.gif.jpg" ? 0x1u : matched;
+    EXPECT_EQ(matched, expected) << name;
+    EXPECT_NE(matched, 0u) << name;
+  } while (PlatformFindNextFileOf(search, name, &matched));
+  PlatformFindClose(search);
+  const std::vector<std::string> expected = {"C.jpg", "Z.GIF", "a.jpeg", "a.jpg",
+                                             "b.JPG", "e.jpg", "f.gif", "x.gif.jpg"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(FileSearchTest, SeveralPatternsFindNothingWhereNoneMatches) {
+  const char* const none[] = {"*.bmp", "*.tif"};
+  std::vector<std::string> lists[2] = {{"stale"}, {"stale"}};
+  ListMatchingFiles(temp.Folder().c_str(), none, 2, lists);
+  EXPECT_TRUE(lists[0].empty());
+  EXPECT_TRUE(lists[1].empty());
+  EXPECT_FALSE(AnyMatchingFile(temp.Folder().c_str(), none, 2));
+  const char* const some[] = {"*.bmp", "*.gif"};
+  EXPECT_TRUE(AnyMatchingFile(temp.Folder().c_str(), some, 2));
+  EXPECT_FALSE(AnyMatchingFile((temp.Folder() + "missing/").c_str(), some, 2));
+  // Outside 1 to 32 patterns nothing is listed.
+  const char* const many[33] = {"*.jpg"};
+  char name[260];
+  uint32_t matched = 0;
+  EXPECT_EQ(PlatformFindFirstFileOf(temp.Folder().c_str(), many, 0, name, &matched), nullptr);
+  EXPECT_EQ(PlatformFindFirstFileOf(temp.Folder().c_str(), many, 33, name, &matched), nullptr);
+  EXPECT_FALSE(PlatformFindNextFileOf(nullptr, name, &matched));
+}
+
 TEST_F(FileSearchTest, MissingFolderMatchesNothing) {
   const std::string missing = temp.Folder() + "missing/";
   char name[260];
@@ -134,6 +186,12 @@ TEST(FileSearchLimits, PathsThatDoNotFitMatchNothing) {
   EXPECT_EQ(CountMatchingFiles(fits.c_str(), "*.jpg"), 1);
   // 254 + "**.jpg" = 260 bytes: refused.
   EXPECT_EQ(CountMatchingFiles(fits.c_str(), "**.jpg"), 0);
+  // With several patterns, only the one that does not fit matches nothing.
+  const char* const patterns[] = {"**.jpg", "*.jpg"};
+  std::vector<std::string> lists[2];
+  ListMatchingFiles(fits.c_str(), patterns, 2, lists);
+  EXPECT_TRUE(lists[0].empty());
+  EXPECT_EQ(lists[1], std::vector<std::string>{"a.jpg"});
 
   const std::string tooLong = FolderOfLength(temp, 300);
   ASSERT_EQ(tooLong.size(), 300u);

@@ -25,13 +25,12 @@ constexpr int MaxDepth = 2;
 
 bool HoldsPictures(const std::string& folder) {
   if (folder.size() >= PathLimit) return false;
-  for (const char* pattern : {"*.jpg", "*.gif", "*.bmp"}) {
-    char name[PathLimit];
-    PlatformFileSearch* search = PlatformFindFirstFile(folder.c_str(), pattern, name);
-    PlatformFindClose(search);
-    if (search) return true;
-  }
-  return false;
+  static const char* const patterns[] = {"*.jpg", "*.gif", "*.bmp"};
+  char name[PathLimit];
+  uint32_t matched = 0;
+  PlatformFileSearch* search = PlatformFindFirstFileOf(folder.c_str(), patterns, 3, name, &matched);
+  PlatformFindClose(search);
+  return search != nullptr;
 }
 
 // The folder's subfolders (symlinks followed, hidden ones left out), each

@@ -9,47 +9,82 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/system/wildcard.h"
+#include "platform/wildcard.h"
 
 struct PlatformFileSearch {
-  std::vector<std::string> Names;
+  struct Entry {
+    std::string Name;
+    uint32_t Matched;
+  };
+  std::vector<Entry> Entries;
   size_t Next = 0;
 };
 
 namespace {
 
 constexpr size_t PathLimit = 260;  // bytes, with the terminating zero
+constexpr int MaxPatterns = 32;
 
-bool TakeNext(PlatformFileSearch* search, char* name) {
-  if (search->Next >= search->Names.size()) return false;
-  const std::string& entry = search->Names[search->Next++];
-  std::memcpy(name, entry.c_str(), entry.size() + 1);
+bool TakeNext(PlatformFileSearch* search, char* name, uint32_t* matched) {
+  if (search->Next >= search->Entries.size()) return false;
+  const PlatformFileSearch::Entry& entry = search->Entries[search->Next++];
+  std::memcpy(name, entry.Name.c_str(), entry.Name.size() + 1);
+  if (matched) *matched = entry.Matched;
   return true;
+}
+
+// The patterns the name matches, as bits; those that do not fit with the
+// folder were left out of `usable` beforehand.
+uint32_t MatchedPatterns(const char* const* patterns, int count, uint32_t usable,
+                         const char* name) {
+  uint32_t matched = 0;
+  for (int i = 0; i < count; ++i) {
+    if ((usable >> i & 1) && WildcardMatch(patterns[i], name)) matched |= uint32_t{1} << i;
+  }
+  return matched;
 }
 
 }  // namespace
 
-PlatformFileSearch* PlatformFindFirstFile(const char* folder, const char* pattern, char* name) {
+PlatformFileSearch* PlatformFindFirstFileOf(const char* folder, const char* const* patterns,
+                                            int count, char* name, uint32_t* matched) {
+  if (count < 1 || count > MaxPatterns) return nullptr;
   const size_t folderLength = std::strlen(folder);
-  if (folderLength + std::strlen(pattern) >= PathLimit) return nullptr;
+  uint32_t usable = 0;
+  for (int i = 0; i < count; ++i) {
+    if (folderLength + std::strlen(patterns[i]) < PathLimit) usable |= uint32_t{1} << i;
+  }
+  if (!usable) return nullptr;
   DIR* dir = opendir(folderLength ? folder : ".");
   if (!dir) return nullptr;
   auto* search = new PlatformFileSearch;
   while (const dirent* entry = readdir(dir)) {
     if (folderLength + std::strlen(entry->d_name) >= PathLimit) continue;
-    if (WildcardMatch(pattern, entry->d_name)) search->Names.emplace_back(entry->d_name);
+    const uint32_t bits = MatchedPatterns(patterns, count, usable, entry->d_name);
+    if (bits) search->Entries.push_back({entry->d_name, bits});
   }
   closedir(dir);
-  std::sort(search->Names.begin(), search->Names.end());
-  if (!TakeNext(search, name)) {
+  std::sort(search->Entries.begin(), search->Entries.end(),
+            [](const PlatformFileSearch::Entry& a, const PlatformFileSearch::Entry& b) {
+              return a.Name < b.Name;
+            });
+  if (!TakeNext(search, name, matched)) {
     delete search;
     return nullptr;
   }
   return search;
 }
 
+bool PlatformFindNextFileOf(PlatformFileSearch* search, char* name, uint32_t* matched) {
+  return search && TakeNext(search, name, matched);
+}
+
+PlatformFileSearch* PlatformFindFirstFile(const char* folder, const char* pattern, char* name) {
+  return PlatformFindFirstFileOf(folder, &pattern, 1, name, nullptr);
+}
+
 bool PlatformFindNextFile(PlatformFileSearch* search, char* name) {
-  return search && TakeNext(search, name);
+  return search && TakeNext(search, name, nullptr);
 }
 
 void PlatformFindClose(PlatformFileSearch* search) { delete search; }
