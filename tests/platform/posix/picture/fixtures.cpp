@@ -64,6 +64,18 @@ Indexed MakeIndexed(uint32_t width, uint32_t height, int count, bool primariesOn
   return p;
 }
 
+Indexed MakeHalves(uint32_t width, uint32_t height, bool across) {
+  Indexed p;
+  p.Width = width, p.Height = height, p.Count = 2, p.Palette = {0xFF0000, 0x0000FF};
+  p.Index.resize(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      p.Index[size_t{y} * width + x] = across ? x >= width / 2 : y >= height / 2;
+    }
+  }
+  return p;
+}
+
 Fixture BmpFile(const Indexed& p, const BmpLayout& s) {
   Fixture f;
   f.Expected = Expand(p);

@@ -24,6 +24,9 @@ struct Indexed {
   std::vector<uint32_t> Palette;  // 0xRRGGBB
 };
 Indexed MakeIndexed(uint32_t width, uint32_t height, int count, bool primariesOnly = false);
+// Two halves, side by side (across) or one above the other: index 0, red,
+// on the left or top; index 1, blue, on the right or bottom.
+Indexed MakeHalves(uint32_t width, uint32_t height, bool across);
 
 // A file and the pixels it must decode to.
 struct Fixture {

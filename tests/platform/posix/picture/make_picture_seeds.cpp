@@ -59,6 +59,13 @@ int main(int argc, char** argv) {
                                                   true)).File);
   const Bytes webp = WebpFile(picture).File;
   save("webp_lossless.webp", webp);
+  // Thin: the longest side there may be, and one pixel more (refused).
+  save("bmp_thin_65535x1.bmp", BmpFile(MakeHalves(65535, 1, true), {1, 40, false}).File);
+  save("bmp_wide_65536x1.bmp", BmpFile(MakeHalves(65536, 1, true), {1, 40, false}).File);
+  save("png_thin_1x65535.png", PngFile(MakeHalves(1, 65535, false), {PngLayout::Palette}).File);
+  save("png_tall_1x65536.png", PngFile(MakeHalves(1, 65536, false), {PngLayout::Palette}).File);
+  save("gif_thin_65535x1.gif", GifFile(MakeHalves(65535, 1, true), {}).File);
+  save("webp_thin_1x16383.webp", WebpFile(MakeHalves(1, 16383, false)).File);
   // Broken: cut short.
   save("broken_bmp_cut.bmp", Cut(BmpFile(many, {24, 40, false}).File, 80));
   save("broken_png_cut.png", Cut(PngFile(picture, {PngLayout::Rgba8}).File, 60));

@@ -21,7 +21,8 @@ namespace {
 
 constexpr uint64_t MemoryLimit = uint64_t{600} << 20;
 constexpr int32_t BitmapSide = 512;
-constexpr uint32_t First = 0xFF0000, Second = 0x0000FF;  // left or top, right or bottom
+// Left or top, right or bottom, as MakeHalves paints them.
+constexpr uint32_t First = 0xFF0000, Second = 0x0000FF;
 
 // What the child saw: a crash or a hang ends it by a signal instead.
 enum Outcome { Refused = 10, Shown = 11, NotRendered = 12, WrongPixels = 13 };
@@ -146,18 +147,6 @@ bool WriteHalvesBmp(const std::string& path, uint32_t width, uint32_t height, bo
   return WriteFile(path, file);
 }
 
-Indexed Halves(uint32_t width, uint32_t height, bool across) {
-  Indexed p;
-  p.Width = width, p.Height = height, p.Count = 2, p.Palette = {First, Second};
-  p.Index.resize(size_t{width} * height);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      p.Index[size_t{y} * width + x] = across ? x >= width / 2 : y >= height / 2;
-    }
-  }
-  return p;
-}
-
 Bytes HalvesJpeg(uint32_t width, uint32_t height, bool across) {
   Bytes rgb(size_t{width} * height * 3);
   for (uint32_t y = 0; y < height; ++y) {
@@ -199,10 +188,10 @@ TEST(ThinPicture, ASideOver65535IsRefusedWithinTheMemoryLimit) {
          return WriteSparseBmp(p, 1, -65536);
        }, false},
       {"PNG 1,000,000 x 1", [](const std::string& p) {
-         return WriteFile(p, PngFile(Halves(1000000, 1, true), {PngLayout::Palette}).File);
+         return WriteFile(p, PngFile(MakeHalves(1000000, 1, true), {PngLayout::Palette}).File);
        }, true},
       {"PNG 1 x 65,536", [](const std::string& p) {
-         return WriteFile(p, PngFile(Halves(1, 65536, false), {PngLayout::Palette}).File);
+         return WriteFile(p, PngFile(MakeHalves(1, 65536, false), {PngLayout::Palette}).File);
        }, false},
   };
   for (const Row& row : rows) ExpectOutcome(row, Refused);
@@ -223,16 +212,16 @@ TEST(ThinPicture, TheThinnestWithinTheLimitsAreShownWithinTheMemoryLimit) {
          return WriteHalvesBmp(p, 1024, 65535, false);
        }, false},
       {"PNG 65,535 x 1", [](const std::string& p) {
-         return WriteFile(p, PngFile(Halves(65535, 1, true), {PngLayout::Palette}).File);
+         return WriteFile(p, PngFile(MakeHalves(65535, 1, true), {PngLayout::Palette}).File);
        }, true},
       {"PNG 1 x 65,535", [](const std::string& p) {
-         return WriteFile(p, PngFile(Halves(1, 65535, false), {PngLayout::Palette}).File);
+         return WriteFile(p, PngFile(MakeHalves(1, 65535, false), {PngLayout::Palette}).File);
        }, false},
       {"GIF 65,535 x 1", [](const std::string& p) {
-         return WriteFile(p, GifFile(Halves(65535, 1, true), {}).File);
+         return WriteFile(p, GifFile(MakeHalves(65535, 1, true), {}).File);
        }, true},
       {"GIF 1 x 65,535", [](const std::string& p) {
-         return WriteFile(p, GifFile(Halves(1, 65535, false), {}).File);
+         return WriteFile(p, GifFile(MakeHalves(1, 65535, false), {}).File);
        }, false},
       {"JPEG 65,500 x 16", [](const std::string& p) {
          return WriteFile(p, HalvesJpeg(65500, 16, true));
@@ -241,10 +230,10 @@ TEST(ThinPicture, TheThinnestWithinTheLimitsAreShownWithinTheMemoryLimit) {
          return WriteFile(p, HalvesJpeg(16, 65500, false));
        }, false},
       {"WebP 16,383 x 1", [](const std::string& p) {
-         return WriteFile(p, WebpFile(Halves(16383, 1, true)).File);
+         return WriteFile(p, WebpFile(MakeHalves(16383, 1, true)).File);
        }, true},
       {"WebP 1 x 16,383", [](const std::string& p) {
-         return WriteFile(p, WebpFile(Halves(1, 16383, false)).File);
+         return WriteFile(p, WebpFile(MakeHalves(1, 16383, false)).File);
        }, false},
   };
   for (const Row& row : rows) ExpectOutcome(row, Shown);
