@@ -1,6 +1,5 @@
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <cstring>
 
 #include "backdrop/backdrop.h"
 #include "platform/random.h"
@@ -16,22 +15,21 @@ constexpr int PatternCount = 3;
 
 bool PickRandomPicture(const char* folder, char* name) {
   // One listing for all three: a folder of many files is read once.
-  std::vector<std::string> lists[PatternCount];
+  MatchingNames lists[PatternCount];
   ListMatchingFiles(folder, PicturePatterns, PatternCount, lists);
   size_t total = 0;
-  for (const auto& list : lists) total += list.size();
+  for (const MatchingNames& list : lists) total += list.Starts.size();
   if (total < 1 || total > static_cast<size_t>(INT32_MAX)) return false;
   // One draw over all of them, so every picture has about the same chance.
   size_t r = static_cast<size_t>(RandomNext() % static_cast<int>(total));
-  for (const auto& list : lists) {
-    if (r < list.size()) {
-      const std::string& picked = list[r];
+  for (const MatchingNames& list : lists) {
+    if (r < list.Starts.size()) {
       // Every listed name fits name[260] with its zero.
-      picked.copy(name, picked.size());
-      name[picked.size()] = '\0';
+      const char* picked = MatchingName(list, r);
+      std::memcpy(name, picked, std::strlen(picked) + 1);
       return true;
     }
-    r -= list.size();
+    r -= list.Starts.size();
   }
   return false;
 }

@@ -1,5 +1,7 @@
 #include "settings/file_search.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 
 int CountMatchingFiles(const char* folder, const char* pattern) {
@@ -25,15 +27,18 @@ bool FindNthMatchingFile(const char* folder, char* name, const char* pattern, in
 }
 
 void ListMatchingFiles(const char* folder, const char* const* patterns, int count,
-                       std::vector<std::string>* lists) {
-  for (int i = 0; i < count; ++i) lists[i].clear();
+                       MatchingNames* lists) {
+  for (int i = 0; i < count; ++i) lists[i] = MatchingNames{};
   char name[260];
   uint32_t matched = 0;
   PlatformFileSearch* search = PlatformFindFirstFileOf(folder, patterns, count, name, &matched);
   if (!search) return;
   do {
+    const size_t length = std::strlen(name);
     for (int i = 0; i < count; ++i) {
-      if (matched >> i & 1) lists[i].emplace_back(name);
+      if (!(matched >> i & 1)) continue;
+      lists[i].Starts.push_back(lists[i].Names.size());
+      lists[i].Names.append(name, length + 1);
     }
   } while (PlatformFindNextFileOf(search, name, &matched));
   PlatformFindClose(search);

@@ -14,12 +14,22 @@ int CountMatchingFiles(const char* folder, const char* pattern);
 // pattern, counted from 0, into name[260]. False when there is no such entry.
 bool FindNthMatchingFile(const char* folder, char* name, const char* pattern, int n);
 
+// Names in the order of the platform's file search, in one buffer: a folder
+// may hold many thousands.
+struct MatchingNames {
+  std::string Names;          // each name ends with its zero
+  std::vector<size_t> Starts;  // where the n-th begins in Names
+};
+inline const char* MatchingName(const MatchingNames& list, size_t n) {
+  return list.Names.c_str() + list.Starts[n];
+}
+
 // The names matching each of count patterns (1 to 32) from one listing of the
-// folder, each list in the order of the platform's file search: lists[i]
-// holds the matches of patterns[i], as CountMatchingFiles and
-// FindNthMatchingFile see them. Empty lists when the search finds nothing.
+// folder: lists[i] holds the matches of patterns[i], as CountMatchingFiles
+// and FindNthMatchingFile see them. Empty lists when the search finds
+// nothing.
 void ListMatchingFiles(const char* folder, const char* const* patterns, int count,
-                       std::vector<std::string>* lists);
+                       MatchingNames* lists);
 
 // True when some entry matches one of count patterns (1 to 32), from one
 // listing of the folder.

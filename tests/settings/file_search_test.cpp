@@ -22,6 +22,12 @@ std::vector<std::string> ListAll(const std::string& folder, const char* pattern)
   return names;
 }
 
+std::vector<std::string> Names(const MatchingNames& list) {
+  std::vector<std::string> names;
+  for (size_t n = 0; n < list.Starts.size(); ++n) names.emplace_back(MatchingName(list, n));
+  return names;
+}
+
 TEST(WildcardMatch, MatchesLikeTheWindowsFileSearch) {
   struct Row {
     const char* pattern;
@@ -97,11 +103,11 @@ TEST_F(FileSearchTest, OneListingForSeveralPatternsMatchesAsOneEach) {
   temp.AddFile("Z.GIF");
   const char* const patterns[] = {"*.jpg", "*.gif", "*.bmp", "?.jp*", "*.jpeg"};
   constexpr int count = 5;
-  std::vector<std::string> lists[count];
+  MatchingNames lists[count];
   ListMatchingFiles(temp.Folder().c_str(), patterns, count, lists);
   for (int i = 0; i < count; ++i) {
     SCOPED_TRACE(patterns[i]);
-    EXPECT_EQ(lists[i], ListAll(temp.Folder(), patterns[i]));
+    EXPECT_EQ(Names(lists[i]), ListAll(temp.Folder(), patterns[i]));
   }
   // A name matching two patterns is listed once, with both bits.
   char name[260];
@@ -125,10 +131,11 @@ TEST_F(FileSearchTest, OneListingForSeveralPatternsMatchesAsOneEach) {
 
 TEST_F(FileSearchTest, SeveralPatternsFindNothingWhereNoneMatches) {
   const char* const none[] = {"*.bmp", "*.tif"};
-  std::vector<std::string> lists[2] = {{"stale"}, {"stale"}};
+  MatchingNames lists[2] = {{std::string("stale", 6), {0}}, {std::string("stale", 6), {0}}};
   ListMatchingFiles(temp.Folder().c_str(), none, 2, lists);
-  EXPECT_TRUE(lists[0].empty());
-  EXPECT_TRUE(lists[1].empty());
+  EXPECT_TRUE(Names(lists[0]).empty());
+  EXPECT_TRUE(Names(lists[1]).empty());
+  EXPECT_TRUE(lists[0].Names.empty());
   EXPECT_FALSE(AnyMatchingFile(temp.Folder().c_str(), none, 2));
   const char* const some[] = {"*.bmp", "*.gif"};
   EXPECT_TRUE(AnyMatchingFile(temp.Folder().c_str(), some, 2));
@@ -188,10 +195,10 @@ TEST(FileSearchLimits, PathsThatDoNotFitMatchNothing) {
   EXPECT_EQ(CountMatchingFiles(fits.c_str(), "**.jpg"), 0);
   // With several patterns, only the one that does not fit matches nothing.
   const char* const patterns[] = {"**.jpg", "*.jpg"};
-  std::vector<std::string> lists[2];
+  MatchingNames lists[2];
   ListMatchingFiles(fits.c_str(), patterns, 2, lists);
-  EXPECT_TRUE(lists[0].empty());
-  EXPECT_EQ(lists[1], std::vector<std::string>{"a.jpg"});
+  EXPECT_TRUE(Names(lists[0]).empty());
+  EXPECT_EQ(Names(lists[1]), std::vector<std::string>{"a.jpg"});
 
   const std::string tooLong = FolderOfLength(temp, 300);
   ASSERT_EQ(tooLong.size(), 300u);

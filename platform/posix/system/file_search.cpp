@@ -12,8 +12,11 @@
 #include "platform/wildcard.h"
 
 struct PlatformFileSearch {
+  // Every listed name, each ending with its zero: one buffer, not one
+  // allocation a name, for folders of many thousands.
+  std::string Names;
   struct Entry {
-    std::string Name;
+    size_t At;
     uint32_t Matched;
   };
   std::vector<Entry> Entries;
@@ -28,7 +31,8 @@ constexpr int MaxPatterns = 32;
 bool TakeNext(PlatformFileSearch* search, char* name, uint32_t* matched) {
   if (search->Next >= search->Entries.size()) return false;
   const PlatformFileSearch::Entry& entry = search->Entries[search->Next++];
-  std::memcpy(name, entry.Name.c_str(), entry.Name.size() + 1);
+  const char* listed = search->Names.c_str() + entry.At;
+  std::memcpy(name, listed, std::strlen(listed) + 1);
   if (matched) *matched = entry.Matched;
   return true;
 }
@@ -59,14 +63,19 @@ PlatformFileSearch* PlatformFindFirstFileOf(const char* folder, const char* cons
   if (!dir) return nullptr;
   auto* search = new PlatformFileSearch;
   while (const dirent* entry = readdir(dir)) {
-    if (folderLength + std::strlen(entry->d_name) >= PathLimit) continue;
+    const size_t length = std::strlen(entry->d_name);
+    if (folderLength + length >= PathLimit) continue;
     const uint32_t bits = MatchedPatterns(patterns, count, usable, entry->d_name);
-    if (bits) search->Entries.push_back({entry->d_name, bits});
+    if (!bits) continue;
+    search->Entries.push_back({search->Names.size(), bits});
+    search->Names.append(entry->d_name, length + 1);
   }
   closedir(dir);
+  // Byte order: strcmp compares as unsigned char.
+  const char* names = search->Names.c_str();
   std::sort(search->Entries.begin(), search->Entries.end(),
-            [](const PlatformFileSearch::Entry& a, const PlatformFileSearch::Entry& b) {
-              return a.Name < b.Name;
+            [names](const PlatformFileSearch::Entry& a, const PlatformFileSearch::Entry& b) {
+              return std::strcmp(names + a.At, names + b.At) < 0;
             });
   if (!TakeNext(search, name, matched)) {
     delete search;
