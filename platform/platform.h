@@ -174,7 +174,8 @@ PlatformPicture* PlatformLoadPicture(const char* path);
 void PlatformMeasurePicture(const PlatformPicture* picture, int32_t* himetricWidth,
                             int32_t* himetricHeight);
 // Renders the whole picture upright and scaled into a new width x height
-// bitmap. Writes the pixel memory into *bits; null on failure.
+// bitmap (Linux: sides of at most 65,535, 64 Mi pixels in all). Writes the
+// pixel memory into *bits; null on failure.
 PlatformBitmap* PlatformRenderPicture(PlatformPicture* picture, int32_t himetricWidth,
                                       int32_t himetricHeight, int32_t width, int32_t height,
                                       uint8_t** bits);
