@@ -46,7 +46,9 @@ TEST(PickRandomPicture, ListsTheFolderOnce) {
     for (const std::string& file : row.Files) folder.AddFile(file);
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, folder.Path().c_str(), IN_OPEN), 0);
+    // Closes are watched too: inotify merges an event into the same one
+    // queued just before it, so opens alone would count as one.
+    ASSERT_GE(inotify_add_watch(watch, folder.Path().c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
     RandomSeed(3);
     char name[260] = "";
     EXPECT_EQ(PickRandomPicture(folder.Folder().c_str(), name), row.Picks);
