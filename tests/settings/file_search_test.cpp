@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,17 +117,19 @@ TEST_F(FileSearchTest, OneListingForSeveralPatternsMatchesAsOneEach) {
       PlatformFindFirstFileOf(temp.Folder().c_str(), patterns, count, name, &matched);
   ASSERT_NE(search, nullptr);
   std::vector<std::string> names;
+  std::map<std::string, uint32_t> bits;
   do {
     names.emplace_back(name);
-    // "a.jpg" matches *.jpg and ?.jp*, "x.gif.jpg" only *.jpg.
-    const uint32_t expected = names.back() == "a.jpg" ? 0x9u : names.back() == "x.gif.jpg" ? 0x1u : matched;
-    EXPECT_EQ(matched, expected) << name;
-    EXPECT_NE(matched, 0u) << name;
+    bits[name] = matched;
   } while (PlatformFindNextFileOf(search, name, &matched));
   PlatformFindClose(search);
   const std::vector<std::string> expected = {"C.jpg", "Z.GIF", "a.jpeg", "a.jpg",
                                              "b.JPG", "e.jpg", "f.gif", "x.gif.jpg"};
   EXPECT_EQ(names, expected);
+  EXPECT_EQ(bits["a.jpg"], 0x9u);    // *.jpg and ?.jp*
+  EXPECT_EQ(bits["a.jpeg"], 0x18u);  // ?.jp* and *.jpeg
+  EXPECT_EQ(bits["x.gif.jpg"], 0x1u);
+  EXPECT_EQ(bits["Z.GIF"], 0x2u);
 }
 
 TEST_F(FileSearchTest, SeveralPatternsFindNothingWhereNoneMatches) {

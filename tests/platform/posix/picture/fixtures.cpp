@@ -136,7 +136,8 @@ Fixture BmpFile(const Indexed& p, const BmpLayout& s) {
         if (s.Bits == 32) o[3] = s.Alpha ? 0x80 : 0;
       }
     }
-    out.insert(out.end(), line.begin(), line.end() - (row + 1 == p.Height ? stride - lastRow : 0));
+    const uint32_t written = row + 1 == p.Height ? lastRow : stride;
+    out.insert(out.end(), line.begin(), line.begin() + written);
   }
   if (realAlpha) {
     for (size_t i = 3; i < f.Expected.Pixels.size(); i += 4) f.Expected.Pixels[i] = 0x80;
