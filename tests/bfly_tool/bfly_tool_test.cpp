@@ -261,7 +261,8 @@ TEST(BflyTool, PackReplacesAnExistingFileWholeOrNotAtAll) {
   EXPECT_EQ(run.Status, 1) << run.Out;
   EXPECT_NE(run.Err.find("cannot write " + out), std::string::npos) << run.Err;
   const Bytes kept = ReadFile(out);
-  EXPECT_EQ(std::string(kept.begin(), kept.end()), older);
+  EXPECT_TRUE(std::string(kept.begin(), kept.end()) == older)
+      << "the older file was changed: " << kept.size() << " bytes now";
   EXPECT_EQ(Names(folder.Path() / "out"), std::set<std::string>{"species.bfly"});
 
   run = Tool(arguments);
