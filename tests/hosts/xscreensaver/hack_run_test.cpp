@@ -269,8 +269,9 @@ TEST_F(HackRun, WithSigchldIgnoredTheGrabStillTakesTheHelpersPicture) {
   env.push_back({"STAND_IN_PAINTER", Painter});
   env.push_back({"PAINT_COLOUR", "18a0e0"});
   const std::string out = dir_ + "/out";
-  // The shell ignores SIGCHLD and leaves it so for the host it becomes.
-  ChildProcess host("/bin/sh",
+  // bash ignores SIGCHLD and leaves it so for the host it becomes (dash
+  // would set it back to the default).
+  ChildProcess host("/bin/bash",
                     {"-c", "trap '' CHLD; exec \"$0\" \"$@\"", Host, "--root", "--module",
                      StandInModule, "--backdrop", "grab"},
                     env, out);
