@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/posix/system/bounded_file.h"
 
 namespace {
 
@@ -59,16 +61,15 @@ void KeepMode(int fd, const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
   // Only a regular file, opened without blocking: a pipe or a device named
-  // on the command line would hold the tool or fill its memory.
-  std::FILE* f = PlatformOpenRegularFile(path.c_str());
-  if (!f) return false;
+  // on the command line would hold the tool or fill its memory. Nothing a
+  // ".bfly" file can hold is larger than the format's 32-bit length.
   bytes->clear();
-  uint8_t chunk[65536];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  uint8_t* data = nullptr;
+  std::size_t size = 0;
+  const bool read = ReadBoundedFile(path.c_str(), INT32_MAX, &data, &size) == FileRead::Read;
+  if (read) bytes->assign(data, data + size);
+  std::free(data);
+  return read;
 }
 
 bool WriteWholeFile(const std::string& path, const uint8_t* data, std::size_t size) {
