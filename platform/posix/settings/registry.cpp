@@ -33,8 +33,6 @@ struct PlatformRegistryKey {
 
 namespace {
 
-std::string FolderOf(const std::string& path) { return FolderOfPath(path); }
-
 std::string UserName(uid_t uid) {
   const passwd* user = getpwuid(uid);
   std::string name = "user " + std::to_string(uid);
@@ -61,7 +59,7 @@ bool MakeFolders(const std::string& folder) {
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (stat(part.c_str(), &info) != 0) {
-      if (!OwnedByUs(FolderOf(part), "folder")) return false;
+      if (!OwnedByUs(FolderOfPath(part), "folder")) return false;
       if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     if (slash == std::string::npos) break;
@@ -94,9 +92,11 @@ bool ReplaceStore(const std::string& store, const std::string& text) {
   struct stat info;
   const bool existed = stat(path.c_str(), &info) == 0;
   if (existed && !S_ISREG(info.st_mode)) return false;
-  if (!existed && !MakeFolders(FolderOf(path))) return false;
+  if (!existed && !MakeFolders(FolderOfPath(path))) return false;
   // The new file is made in the folder and takes the store's place.
-  if (!OwnedByUs(FolderOf(path), "folder") || (existed && !OwnedByUs(path, "file"))) return false;
+  if (!OwnedByUs(FolderOfPath(path), "folder") || (existed && !OwnedByUs(path, "file"))) {
+    return false;
+  }
   if (text.size() > StoreSizeLimit) {
     std::fprintf(stderr, "Gossamire: the settings are not saved: %s would grow beyond %zu bytes\n",
                  path.c_str(), StoreSizeLimit);
@@ -113,7 +113,7 @@ bool ReplaceStore(const std::string& store, const std::string& text) {
     unlink(temp.c_str());
     return false;
   }
-  const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     fsync(folder);
     close(folder);
@@ -167,7 +167,7 @@ PlatformRegistryKey* PlatformRegistryCreateForWrite(const char* subKey) {
   const std::string path = StoreFilePath();
   std::string text;
   if (ReadStoreFile(path, &text) == StoreRead::Unreadable) return nullptr;
-  if (!MakeFolders(FolderOf(path))) return nullptr;
+  if (!MakeFolders(FolderOfPath(path))) return nullptr;
   auto* key = new PlatformRegistryKey;
   key->Key = FullKey(subKey);
   key->Writable = true;
