@@ -243,13 +243,20 @@ void Append(const std::string& path) {
   std::ofstream(path, std::ios::app) << "*newLoginCommand:\tx" << Calls << "\n";
 }
 
-// The same size, the same inode: only the time tells, by a nanosecond.
+// The same size, the same inode: only the time tells, by a nanosecond (by
+// a second on a file system that keeps no finer times).
 void TouchOneNanosecondLater(const std::string& path) {
-  struct stat info {};
+  struct stat info {}, after {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   struct timespec times[2] = {info.st_atim, info.st_mtim};
   if (++times[1].tv_nsec == 1000000000) times[1] = {times[1].tv_sec + 1, 0};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  if (after.st_mtim.tv_sec == info.st_mtim.tv_sec &&
+      after.st_mtim.tv_nsec == info.st_mtim.tv_nsec) {
+    times[1] = {info.st_mtim.tv_sec + 1, info.st_mtim.tv_nsec};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
 }
 
 // The same bytes and times in a new file renamed into place.
