@@ -1,11 +1,17 @@
-// The settings store's text on arbitrary bytes: parsed, looked up, changed
-// and written back. What is written reads back to the same values and, once
-// written, writes itself unchanged.
+// The settings store on arbitrary bytes: put in a file in memory and read
+// back through the bounded reader as the store is, then parsed, looked up,
+// changed and written back. What is written reads back to the same values
+// and, once written, writes itself unchanged.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/posix/settings/registry_file.h"
+#include "platform/posix/settings/store_file.h"
+#include "platform/posix/system/bounded_file.h"
 
 namespace {
 
@@ -16,11 +22,29 @@ void Require(bool condition) {
   if (!condition) __builtin_trap();
 }
 
+// The bytes as a file, read back whole; false when the file cannot be made.
+bool ThroughAFile(const uint8_t* data, std::size_t size, std::string* text) {
+  const int fd = memfd_create("fuzz-store", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = write(fd, data, size) == static_cast<ssize_t>(size);
+  const FileRead read =
+      ReadBoundedText("/proc/self/fd/" + std::to_string(fd), StoreSizeLimit, text);
+  close(fd);
+  if (!written) return false;
+  // Exactly the bytes, or refused as the store refuses a file too large.
+  Require(read == (size > StoreSizeLimit ? FileRead::TooLarge : FileRead::Read));
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  Require(read != FileRead::Read || *text == bytes);
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  std::string stored;
+  if (!ThroughAFile(data, size, &stored)) return 0;
   RegistryFile file;
-  file.Parse(std::string(reinterpret_cast<const char*>(data), size));
+  file.Parse(stored);
   RegistryValue value;
   for (const char* name : Names) file.FindValue(Key, name, &value);
 

@@ -16,6 +16,8 @@ set(GOSSAMIRE_FUZZ_READER_SOURCES
   ${root}/fuzz/memory_file.cpp
   ${root}/fuzz/quiet_platform.cpp
   ${root}/platform/posix/system/regular_file.cpp
+  ${root}/platform/posix/system/bounded_file.cpp
+  ${root}/platform/posix/system/host_hooks.cpp
   ${root}/platform/posix/settings/registry_file.cpp)
 set(GOSSAMIRE_FUZZ_WRITER_SOURCES
   ${root}/tools/bflywrite/bfly_writer.cpp

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,15 +19,29 @@
 
 namespace {
 
+// How long the children have to end after SIGTERM before they are killed: a
+// child that ignores it (or hangs) must not keep the supervisor for ever.
+constexpr int StopGraceMs = 3000;
+// How often the supervisor looks at its children and for a stop signal.
+constexpr int SuperviseTickMs = 50;
+
+void Nap(int ms) {
+  timespec wait{0, static_cast<long>(ms) * 1000 * 1000};
+  nanosleep(&wait, nullptr);
+}
+
 int ExitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 1;
 }
 
 // Child: a connection of its own, the output at the same place in its list.
-int RunChild(const ModuleApi& api, const HostOptions& options, size_t index) {
+int RunChild(const ModuleApi& api, const HostOptions& options, size_t index, pid_t parent) {
   // The saver must not outlive its parent (killed by the idle daemon, say).
+  // A parent that died before the request took effect sent no signal: this
+  // child has been handed to another process already.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) return 1;
   WaylandSession session;
   std::string error;
   if (!OpenWaylandSession(&session, &error)) {
@@ -40,23 +55,41 @@ int RunChild(const ModuleApi& api, const HostOptions& options, size_t index) {
   return code;
 }
 
+// Kills and reaps the children still running.
+void KillChildren(const std::vector<pid_t>& children) {
+  for (pid_t child : children) kill(child, SIGKILL);
+  for (pid_t child : children) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
 // Waits for the first child to end, then ends the others; a SIGTERM to this
-// process goes on to every child. Returns the first child's exit code.
+// process goes on to every child, and those still there StopGraceMs later
+// are killed. Returns the exit code of the first child that ended by itself.
 int SuperviseChildren(std::vector<pid_t> children) {
   int code = -1;
-  bool forwarded = false;
+  int graceLeftMs = -1;  // counting down once SIGTERM went on
   while (!children.empty()) {
     int status = 0;
-    const pid_t done = waitpid(-1, &status, 0);
+    // Polled: a signal that comes just before a blocking wait would be missed.
+    const pid_t done = waitpid(-1, &status, WNOHANG);
     if (done < 0 && errno != EINTR) break;
     if (done > 0) {
       children.erase(std::remove(children.begin(), children.end(), done), children.end());
       if (code < 0) code = ExitCodeOf(status);
+      continue;
     }
-    if ((code >= 0 || QuitRequested()) && !forwarded) {
+    if ((code >= 0 || QuitRequested()) && graceLeftMs < 0) {
       for (pid_t child : children) kill(child, SIGTERM);
-      forwarded = true;
+      graceLeftMs = StopGraceMs;
     }
+    if (graceLeftMs == 0) {
+      KillChildren(children);
+      break;
+    }
+    Nap(SuperviseTickMs);
+    if (graceLeftMs > 0) graceLeftMs = std::max(0, graceLeftMs - SuperviseTickMs);
   }
   return code < 0 ? 0 : code;
 }
@@ -83,11 +116,15 @@ int RunWaylandHost(const ModuleApi& api, const HostOptions& options) {
   CloseWaylandSession(&session);
   fflush(stdout);
   fflush(stderr);
+  // Inherited as ignored, SIGCHLD would have the kernel reap the children
+  // unseen: the first to end could not end the others.
+  signal(SIGCHLD, SIG_DFL);
+  const pid_t parent = getpid();
   std::vector<pid_t> children;
   for (size_t i = 0; i < outputs; ++i) {
     const pid_t child = fork();
     if (child == 0) {
-      const int code = RunChild(api, options, i);
+      const int code = RunChild(api, options, i, parent);
       fflush(nullptr);
       _exit(code);
     }

@@ -23,9 +23,15 @@ ListChange AddToProgramsText(bool exists, const std::string& userText,
                              const std::string& systemText, std::string* result,
                              std::string* why);
 
+// Called with the user file's name after the new text is written beside it
+// and before it is renamed into place (tests change the file there).
+using ListHook = void (*)(const std::string& userFile);
+
 // Does it to the file userFile (read without blocking, regular files only,
-// replaced whole by a rename); message says what happened, for the user.
+// replaced whole by a rename that keeps its owner and mode); message says
+// what happened, for the user. When the file changed between the reading and
+// the rename, it is read again, a few times at most.
 ListChange AddToXScreenSaverFile(const std::string& userFile, const std::string& systemFile,
-                                 std::string* message);
+                                 std::string* message, ListHook beforeRename = nullptr);
 
 #endif

@@ -1,7 +1,6 @@
 #include "hosts/xscreensaver/xscreensaver_overlay.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,13 +16,6 @@
 namespace {
 
 const char SettingsKey[] = "HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire";
-
-std::string HomeFolder() {
-  const char* home = getenv("HOME");
-  if (home && *home) return home;
-  const passwd* user = getpwuid(getuid());
-  return (user && user->pw_dir) ? user->pw_dir : "/";
-}
 
 // The whole store, or empty when it is missing, unreadable, not a regular
 // file or too large (the module would then see its defaults too).
@@ -66,14 +58,6 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-std::string UserStorePath() {
-  const char* path = getenv("GOSSAMIRE_REGISTRY");
-  if (path && *path) return path;
-  const char* config = getenv("XDG_CONFIG_HOME");
-  const std::string folder = (config && *config == '/') ? config : HomeFolder() + "/.config";
-  return folder + "/gossamire/registry.reg";
-}
-
 std::string OverlayStoreText(const std::string& storeText, const SettingsOverlay& overlay) {
   RegistryFile file;
   file.Parse(storeText.empty() ? "REGEDIT4\r\n\r\n" : storeText);
@@ -96,7 +80,7 @@ std::string OverlayStoreText(const std::string& storeText, const SettingsOverlay
 bool ApplySettingsOverlay(const SettingsOverlay& overlay, int* fd, std::string* error) {
   *fd = -1;
   if (overlay.Empty()) return true;
-  const std::string text = OverlayStoreText(ReadStore(UserStorePath()), overlay);
+  const std::string text = OverlayStoreText(ReadStore(StoreFilePath()), overlay);
   // A file in memory that vanishes with the process, however it ends: no
   // copy of the user's settings is ever left in a temporary folder.
   const int file = memfd_create("gossamire-run-settings", MFD_CLOEXEC | MFD_ALLOW_SEALING);

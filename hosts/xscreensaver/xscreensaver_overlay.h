@@ -11,10 +11,6 @@
 
 #include "hosts/xscreensaver/xscreensaver_options.h"
 
-// The user's store file: GOSSAMIRE_REGISTRY, else
-// $XDG_CONFIG_HOME/gossamire/registry.reg, else ~/.config/gossamire/registry.reg.
-std::string UserStorePath();
-
 // The text of the store with the overlay's values set; every other line as
 // it was. storeText is empty when the user has no store.
 std::string OverlayStoreText(const std::string& storeText, const SettingsOverlay& overlay);

@@ -6,10 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tests/bfly/fixtures.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -20,10 +23,11 @@ struct ToolRun {
 };
 
 // Runs the tool with the arguments (each already shell-safe) and collects
-// its exit status, standard output and standard error.
-ToolRun Tool(const std::string& arguments) {
+// its exit status, standard output and standard error; shell commands in
+// before run first (limits, say).
+ToolRun Tool(const std::string& arguments, const std::string& before = "") {
   const std::string errPath = TestTempPath("tool-stderr.txt");
-  const std::string command = std::string(BFLY_TOOL) + " " + arguments + " 2>" + errPath;
+  const std::string command = before + std::string(BFLY_TOOL) + " " + arguments + " 2>" + errPath;
   ToolRun run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -212,6 +216,64 @@ TEST(BflyTool, PackRefusesWhatTheLoaderCouldNotUse) {
   // 39 bytes is the longest name that keeps its zero.
   const ToolRun run = Tool(base + " --name " + std::string(39, 'n') + " --texture " + Temp("refuse-wing.tga"));
   EXPECT_EQ(run.Status, 0) << run.Err;
+}
+
+// Files may grow to a few KiB only (ulimit counts 512- or 1024-byte
+// blocks), and a write past that fails instead of ending the tool: a write
+// that fails as root too.
+const char* const SmallFilesOnly = "ulimit -f 8; trap '' XFSZ; ";
+
+std::set<std::string> Names(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A pack over an existing file replaces it whole or not at all: a write
+// that fails leaves the old file as it was, one that works leaves the new
+// one with the old one's permissions; no partial file is left either way.
+TEST(BflyTool, PackReplacesAnExistingFileWholeOrNotAtAll) {
+  TempFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  folder.AddFolder("in");
+  folder.AddFolder("out");
+  const std::string in = folder.Folder() + "in/";
+  WriteBytes(in + "model.ms3d", Ms3dBytes(WingedModel()));
+  // Two 128 x 128 textures: far more than the limit.
+  WriteBytes(in + "wing.tga", TgaSolid(128, 128, 200, 100, 50));
+  WriteBytes(in + "spots.tga", TgaSolid(128, 128, 50, 100, 200));
+  const std::string out = folder.Folder() + "out/species.bfly";
+  const std::string arguments = "pack -o " + out + " --name Kept --scale 100 --model " + in +
+                                "model.ms3d --texture " + in + "wing.tga --texture " + in +
+                                "spots.tga";
+  const std::string older = "an older species, to be kept whole";
+  std::ofstream(out, std::ios::binary) << older;
+  ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+
+  ToolRun run = Tool(arguments, SmallFilesOnly);
+  EXPECT_EQ(run.Status, 1) << run.Out;
+  EXPECT_NE(run.Err.find("cannot write " + out), std::string::npos) << run.Err;
+  const Bytes kept = ReadFile(out);
+  EXPECT_TRUE(std::string(kept.begin(), kept.end()) == older)
+      << "the older file was changed: " << kept.size() << " bytes now";
+  EXPECT_EQ(Names(folder.Path() / "out"), std::set<std::string>{"species.bfly"});
+
+  run = Tool(arguments);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_GT(ReadFile(out).size(), 2u * 128 * 128 * 3);
+  run = Tool("info " + out);
+  EXPECT_NE(run.Out.find("name: \"Kept\""), std::string::npos) << run.Out << run.Err;
+  struct stat st {};
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Names(folder.Path() / "out"), std::set<std::string>{"species.bfly"});
 }
 
 }  // namespace

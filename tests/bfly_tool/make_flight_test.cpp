@@ -5,9 +5,12 @@
 
 #include <stb_image_write.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,8 +26,9 @@ const uint8_t Flat[3] = {96, 224, 160};  // a backdrop colour no wing is painted
 constexpr int kWidth = 240, kHeight = 180;
 constexpr int kButterflies = 3;
 
-// The shipped peacock drawn from above over a plain grey-brown, as a PNG.
-bool WritePicture(const std::string& path, std::string* error) {
+// The shipped peacock drawn from above over a plain grey-brown, as a PNG
+// (or a BMP).
+bool WritePicture(const std::string& path, std::string* error, bool bmp = false) {
   constexpr int side = 256;
   std::vector<uint8_t> top;
   if (!RenderTopView(std::string(SPECIES_DIR) + "/Peacock.bfly", side, &top, error)) return false;
@@ -34,6 +38,7 @@ bool WritePicture(const std::string& path, std::string* error) {
     const int a = top[i * 4 + 3];
     for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = uint8_t((top[i * 4 + c] * a + back[c] * (255 - a)) / 255);
   }
+  if (bmp) return stbi_write_bmp(path.c_str(), side, side, 3, rgb.data()) != 0;
   return stbi_write_png(path.c_str(), side, side, 3, rgb.data(), side * 3) != 0;
 }
 
@@ -183,6 +188,67 @@ TEST(BflyMake, AFolderGivesOneSpeciesPerPictureAndSaysWhyTheRestWereSkipped) {
   // A folder where nothing could be made is a failure.
   std::remove((in + "garden_peacock.png").c_str());
   EXPECT_EQ(RunProcess(BFLY_TOOL, {"make", in, "-o", folder.Folder() + "out"}).ExitCode, 1);
+}
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Two pictures of one name make two species: the second gets a suffix and
+// the progress line says so; "made 2 of 2" means two files. The output
+// folder is made when it is not there yet.
+TEST(BflyMake, TwoPicturesOfOneNameMakeTwoSpecies) {
+  TempFolder folder;
+  folder.AddFolder("in");
+  const std::string in = folder.Folder() + "in/";
+  std::string error;
+  ASSERT_TRUE(WritePicture(in + "garden.png", &error)) << error;
+  ASSERT_TRUE(WritePicture(in + "garden.bmp", &error, true)) << error;
+  const std::string out = folder.Folder() + "species";
+  const ProcessResult run = RunProcess(BFLY_TOOL, {"make", in, "-o", out});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  for (const char* line : {"[1/2] garden.bmp\n", "garden.bfly: \"garden\"",
+                           "[2/2] garden.png, as garden-2.bfly: garden.bfly is garden.bmp's\n",
+                           "garden-2.bfly: \"garden\"", "made 2 of 2 species\n"}) {
+    EXPECT_NE(run.Out.find(line), std::string::npos) << line << " in\n" << run.Out;
+  }
+  EXPECT_TRUE(IsFile(out + "/garden.bfly"));
+  EXPECT_TRUE(IsFile(out + "/garden-2.bfly"));
+}
+
+// A species already in the output folder survives a write that fails (files
+// limited to a few KiB: a write that fails as root too), and nothing
+// partial is left beside it.
+TEST(BflyMake, AnExistingSpeciesSurvivesAWriteThatFails) {
+  TempFolder folder;
+  folder.AddFolder("in");
+  folder.AddFolder("out");
+  const std::string in = folder.Folder() + "in/";
+  std::string error;
+  ASSERT_TRUE(WritePicture(in + "garden_peacock.png", &error)) << error;
+  const std::string species = folder.Folder() + "out/garden_peacock.bfly";
+  const std::string older = "the species made last week";
+  std::ofstream(species, std::ios::binary) << older;
+  const ProcessResult run = RunProcess(
+      "/bin/sh", {"-c", "ulimit -f 8; trap '' XFSZ; exec \"$0\" \"$@\"", BFLY_TOOL, "make", in,
+                  "-o", folder.Folder() + "out"});
+  EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
+  EXPECT_NE(run.Out.find("made 0 of 1 species\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("garden_peacock.png: cannot write " + species), std::string::npos)
+      << run.Out;
+  EXPECT_EQ(ReadAll(species), older);
+  size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "out")) {
+    ++entries;
+    EXPECT_EQ(entry.path().filename(), "garden_peacock.bfly");
+  }
+  EXPECT_EQ(entries, 1u);
 }
 
 }  // namespace

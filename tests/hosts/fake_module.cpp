@@ -5,12 +5,15 @@
 // "key-escape", "close") and, when FAKE_QUIT_AT names a
 // call ("setup:N", "update:N", "draw:N"), posts a quit request through the
 // host's hook with the code in FAKE_QUIT_CODE. FAKE_SETUP_PAUSE_MS makes
-// every SetupStuff call take that long. Built a second time with
+// every SetupStuff call take that long. FAKE_IGNORE_SIGTERM makes the first
+// SetupStuff ignore SIGTERM from then on, as a saver that hangs would, and
+// name its process ("fake: ignoring SIGTERM in N"). Built a second time with
 // FAKE_PARTIAL, when it lacks DrawStuff and HandleInteractiveStuff.
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -117,6 +120,10 @@ GOSSAMIRE_API void SetModuleFont(const uint32_t*) {}
 
 GOSSAMIRE_API uint8_t SetupStuff(void) {
   ++SetupCalls;
+  if (SetupCalls == 1 && getenv("FAKE_IGNORE_SIGTERM")) {
+    signal(SIGTERM, SIG_IGN);
+    printf("fake: ignoring SIGTERM in %d\n", static_cast<int>(getpid()));
+  }
   // A slow set-up stage, so that a test can act while set-up goes on.
   const char* pause = getenv("FAKE_SETUP_PAUSE_MS");
   if (pause) usleep(static_cast<useconds_t>(atoi(pause)) * 1000);

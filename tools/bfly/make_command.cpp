@@ -2,15 +2,19 @@
 // bfly make DIR -o FOLDER
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "files.h"
 #include "hosts/frame_output/png_output.h"
 #include "make/make_species.h"
 #include "make/picture.h"
@@ -67,7 +71,7 @@ bool IsDirectory(const std::string& path) {
 }
 
 // Makes one species; on failure *why holds what was found instead and
-// nothing is written.
+// whatever was at out stays as it was.
 bool MakeOne(const std::string& picturePath, const std::string& name, const std::string& out,
              const Arguments& a, const RgbaPicture* underside, std::string* why) {
   RgbaPicture picture;
@@ -81,17 +85,7 @@ bool MakeOne(const std::string& picturePath, const std::string& name, const std:
   if (!MakeSpeciesFromPicture(picture, options, &layout, &report, why)) return false;
   std::vector<uint8_t> bytes;
   if (!EncodeBflyFile(layout, &bytes, why)) return false;
-  std::FILE* f = std::fopen(out.c_str(), "wb");
-  if (!f) {
-    *why = "cannot write " + out;
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !written) {
-    std::remove(out.c_str());
-    *why = "cannot write " + out;
-    return false;
-  }
+  if (!ReplaceWholeFile(out, bytes.data(), bytes.size(), why)) return false;
   std::printf("%s: \"%s\", straightened by %.1f degrees, symmetry %.0f%%, %d triangles\n",
               out.c_str(), name.c_str(), double(report.Tilt), report.Symmetry * 100.0,
               report.Triangles);
@@ -119,6 +113,56 @@ bool LooksLikePicture(const std::string& file) {
   return false;
 }
 
+std::string Stem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+
+// The species file each picture becomes, in the pictures' order. A picture
+// whose name an earlier one took (a.jpg, then a.png) gets the first "-N"
+// suffix that no picture of the folder takes by its own name, so no species
+// of this run replaces another.
+std::vector<std::string> SpeciesFileNames(const std::vector<std::string>& files) {
+  std::set<std::string> own;
+  for (const std::string& file : files) own.insert(Stem(file) + ".bfly");
+  std::set<std::string> taken;
+  std::vector<std::string> names;
+  for (const std::string& file : files) {
+    std::string name = Stem(file) + ".bfly";
+    for (int n = 2; taken.count(name) != 0; ++n) {
+      const std::string suffixed = Stem(file) + "-" + std::to_string(n) + ".bfly";
+      if (own.count(suffixed) == 0) name = suffixed;
+    }
+    taken.insert(name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The output folder, made when it does not exist yet (its parent must).
+bool ReadyOutputFolder(const std::string& folder) {
+  if (IsDirectory(folder)) return true;
+  if (mkdir(folder.c_str(), 0777) != 0) return false;
+  std::printf("made folder %s\n", folder.c_str());
+  return true;
+}
+
+// "[2/3] a.png", and when the species goes under another name, why.
+void SayProgress(size_t index, size_t count, const std::string& file, const std::string& name,
+                 const std::map<std::string, std::string>& pictureOf) {
+  const std::string own = Stem(file) + ".bfly";
+  const auto owner = pictureOf.find(own);
+  if (name == own || owner == pictureOf.end()) {
+    std::printf("[%zu/%zu] %s\n", index + 1, count, file.c_str());
+  } else {
+    std::printf("[%zu/%zu] %s, as %s: %s is %s's\n", index + 1, count, file.c_str(), name.c_str(),
+                own.c_str(), owner->second.c_str());
+  }
+  std::fflush(stdout);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int MakeFolder(const Arguments& a) {
   std::vector<std::string> files;
   if (DIR* dir = opendir(a.Input.c_str())) {
@@ -132,25 +176,28 @@ int MakeFolder(const Arguments& a) {
     std::fprintf(stderr, "bfly make: no pictures (JPEG, PNG, WebP, GIF, BMP) in %s\n", a.Input.c_str());
     return 1;
   }
-  if (!IsDirectory(a.Out)) {
-    std::fprintf(stderr, "bfly make: %s is not a folder\n", a.Out.c_str());
+  if (!ReadyOutputFolder(a.Out)) {
+    std::fprintf(stderr, "bfly make: %s is not a folder and cannot be made\n", a.Out.c_str());
     return 1;
   }
-  std::vector<std::string> skipped;
-  int made = 0;
+  const std::vector<std::string> names = SpeciesFileNames(files);
+  std::map<std::string, std::string> pictureOf;  // species file name -> its picture
+  std::vector<std::string> skipped, written;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
-    std::printf("[%zu/%zu] %s\n", i + 1, files.size(), file.c_str());
-    std::fflush(stdout);
-    const std::string stem = file.substr(0, file.rfind('.'));
+    SayProgress(i, files.size(), file, names[i], pictureOf);
+    pictureOf[names[i]] = file;
     std::string why;
-    if (MakeOne(a.Input + "/" + file, NameFromFile(file), a.Out + "/" + stem + ".bfly", a, nullptr, &why)) {
-      ++made;
+    const std::string out = a.Out + "/" + names[i];
+    if (MakeOne(a.Input + "/" + file, NameFromFile(file), out, a, nullptr, &why)) {
+      written.push_back(out);
     } else {
       skipped.push_back(file + ": " + why);
     }
   }
-  std::printf("made %d of %zu species\n", made, files.size());
+  // What is there now, not what was meant to be.
+  const long made = std::count_if(written.begin(), written.end(), IsRegularFile);
+  std::printf("made %ld of %zu species\n", made, files.size());
   if (!skipped.empty()) {
     std::printf("skipped:\n");
     for (const std::string& s : skipped) std::printf("  %s\n", s.c_str());

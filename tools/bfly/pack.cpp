@@ -124,7 +124,7 @@ int RunPack(int argc, char** argv) {
   if (!EncodeBflyFile(contents, &bytes, &error)) return Refuse(error);
   Inspection in;
   if (!InspectBflyBytes(bytes, &in, &error)) return Refuse("refused: " + error);
-  if (!WriteWholeFile(a.Out, bytes.data(), bytes.size())) return Refuse("cannot write " + a.Out);
+  if (!ReplaceWholeFile(a.Out, bytes.data(), bytes.size(), &error)) return Refuse(error);
   std::printf("%s: \"%s\", %zu entries, %zu bytes\n", a.Out.c_str(), a.Name.c_str(),
               contents.Entries.size(), bytes.size());
   return 0;

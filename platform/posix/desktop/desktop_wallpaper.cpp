@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/posix/picture/picture_format.h"
 #include "platform/posix/settings/store_file.h"
+#include "platform/posix/system/user_folders.h"
 
 namespace {
 
@@ -119,15 +120,14 @@ void XfceEnd(GMarkupParseContext*, const gchar*, gpointer data, GError**) {
 }
 
 bool XfceWallpaper(char* buffer) {
-  const char* configHome = g_get_user_config_dir();
-  gchar* path = g_build_filename(configHome, "xfce4", "xfconf", "xfce-perchannel-xml",
-                                 "xfce4-desktop.xml", nullptr);
+  // The config folder as the store finds it, so that a relative HOME names
+  // the same place after set-up has changed the working folder.
+  const std::string path =
+      ConfigFolder() + "/xfce4/xfconf/xfce-perchannel-xml/xfce4-desktop.xml";
   // A small settings file like the store, read by the same rules: a pipe
   // or device named so is never waited on, a huge file never taken whole.
   std::string text;
-  const StoreRead read = ReadStoreFile(path, &text);
-  g_free(path);
-  if (read != StoreRead::Read) return false;
+  if (ReadStoreFile(path, &text) != StoreRead::Read) return false;
   XfceSearch search;
   search.Buffer = buffer;
   GMarkupParser parser{XfceStart, XfceEnd, nullptr, nullptr, nullptr};

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/system/bounded_file.h"
 #include "platform/posix/system/host_hooks.h"
 #include "platform/posix/picture/picture_decode.h"
 #include "platform/posix/screen/screen_sources.h"
@@ -274,10 +275,10 @@ uint8_t* ReadOpenedPicture(int fd, int32_t* width, int32_t* height) {
 // file of this user, not through a link, without blocking on a pipe, and not
 // too large to be a picture. -1 otherwise.
 int OpenPortalFile(const char* path, struct stat* opened) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  FileRead result;
+  const int fd = OpenRegularFile(path, &result, opened, O_NOFOLLOW);
   if (fd < 0) return -1;
-  if (fstat(fd, opened) != 0 || !S_ISREG(opened->st_mode) || opened->st_uid != geteuid() ||
-      static_cast<uint64_t>(opened->st_size) > MaxPictureFileBytes) {
+  if (opened->st_uid != geteuid() || static_cast<uint64_t>(opened->st_size) > MaxPictureFileBytes) {
     close(fd);
     return -1;
   }

@@ -1,9 +1,5 @@
 #include "platform/posix/picture/picture_format.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 PictureFormat PictureFormatOf(const uint8_t* head, size_t size) {
@@ -16,17 +12,4 @@ PictureFormat PictureFormatOf(const uint8_t* head, size_t size) {
   if (startsWith("BM", 2)) return PictureFormat::Bmp;
   if (startsWith("RIFF", 4) && startsWith("WEBP", 4, 8)) return PictureFormat::Webp;
   return PictureFormat::Unknown;
-}
-
-bool IsLocalPictureFile(const char* path) {
-  if (!path) return false;
-  // Without blocking: a pipe named like a picture must not stall the caller.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
-  uint8_t head[PictureSignatureSize];
-  ssize_t got = -1;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) got = read(fd, head, sizeof head);
-  close(fd);
-  return got > 0 && PictureFormatOf(head, static_cast<size_t>(got)) != PictureFormat::Unknown;
 }

@@ -22,7 +22,7 @@
 
 #include "platform/posix/settings/registry_file.h"
 #include "platform/posix/settings/store_file.h"
-#include "platform/posix/system/user_folders.h"
+#include "platform/posix/system/linked_file.h"
 
 struct PlatformRegistryKey {
   std::string Key;  // full path, HKEY_CURRENT_USER\...
@@ -32,18 +32,6 @@ struct PlatformRegistryKey {
 };
 
 namespace {
-
-std::string StorePath() {
-  const char* path = getenv("GOSSAMIRE_REGISTRY");
-  if (path && *path) return path;
-  return ConfigFolder() + "/gossamire/registry.reg";
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string UserName(uid_t uid) {
   const passwd* user = getpwuid(uid);
@@ -71,7 +59,7 @@ bool MakeFolders(const std::string& folder) {
   for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (stat(part.c_str(), &info) != 0) {
-      if (!OwnedByUs(FolderOf(part), "folder")) return false;
+      if (!OwnedByUs(FolderOfPath(part), "folder")) return false;
       if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     if (slash == std::string::npos) break;
@@ -92,18 +80,23 @@ bool WriteAll(int fd, const std::string& text) {
 
 // Writes the text to a new file beside the store, flushes it to the disk and
 // renames it over the store; on any failure the old store stays as it was.
-bool ReplaceStore(std::string path, const std::string& text) {
-  struct stat info;
-  if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    // Replace the file that the link names, not the link.
-    if (char* target = realpath(path.c_str(), nullptr)) {
-      path = target;
-      free(target);
-    }
+// A store that is a symbolic link stays one: the file it names is replaced,
+// or made when it does not exist yet.
+bool ReplaceStore(const std::string& store, const std::string& text) {
+  std::string path;
+  if (!FollowLinks(store, &path)) {
+    std::fprintf(stderr, "Gossamire: the settings are not saved: the links of %s lead nowhere\n",
+                 store.c_str());
+    return false;
   }
+  struct stat info;
   const bool existed = stat(path.c_str(), &info) == 0;
+  if (existed && !S_ISREG(info.st_mode)) return false;
+  if (!existed && !MakeFolders(FolderOfPath(path))) return false;
   // The new file is made in the folder and takes the store's place.
-  if (!OwnedByUs(FolderOf(path), "folder") || (existed && !OwnedByUs(path, "file"))) return false;
+  if (!OwnedByUs(FolderOfPath(path), "folder") || (existed && !OwnedByUs(path, "file"))) {
+    return false;
+  }
   if (text.size() > StoreSizeLimit) {
     std::fprintf(stderr, "Gossamire: the settings are not saved: %s would grow beyond %zu bytes\n",
                  path.c_str(), StoreSizeLimit);
@@ -120,7 +113,7 @@ bool ReplaceStore(std::string path, const std::string& text) {
     unlink(temp.c_str());
     return false;
   }
-  const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     fsync(folder);
     close(folder);
@@ -145,7 +138,7 @@ bool CopyOut(const std::string& bytes, void* data, uint32_t limit, uint32_t* len
 
 // Merges the values set through the key into the store as it is now.
 void SaveKey(const PlatformRegistryKey& key) {
-  const std::string path = StorePath();
+  const std::string path = StoreFilePath();
   std::string text;
   if (ReadStoreFile(path, &text) == StoreRead::Unreadable) return;  // never overwrite what we cannot read
   RegistryFile file;
@@ -159,7 +152,7 @@ void SaveKey(const PlatformRegistryKey& key) {
 
 PlatformRegistryKey* PlatformRegistryOpenForRead(const char* subKey) {
   std::string text;
-  if (ReadStoreFile(StorePath(), &text) != StoreRead::Read) return nullptr;
+  if (ReadStoreFile(StoreFilePath(), &text) != StoreRead::Read) return nullptr;
   auto* key = new PlatformRegistryKey;
   key->Key = FullKey(subKey);
   key->File.Parse(text);
@@ -171,10 +164,10 @@ PlatformRegistryKey* PlatformRegistryOpenForRead(const char* subKey) {
 }
 
 PlatformRegistryKey* PlatformRegistryCreateForWrite(const char* subKey) {
-  const std::string path = StorePath();
+  const std::string path = StoreFilePath();
   std::string text;
   if (ReadStoreFile(path, &text) == StoreRead::Unreadable) return nullptr;
-  if (!MakeFolders(FolderOf(path))) return nullptr;
+  if (!MakeFolders(FolderOfPath(path))) return nullptr;
   auto* key = new PlatformRegistryKey;
   key->Key = FullKey(subKey);
   key->Writable = true;

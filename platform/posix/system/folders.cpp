@@ -4,14 +4,17 @@
 #include "platform/posix/system/user_folders.h"
 
 #include <dlfcn.h>
+#include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "platform/posix/system/bounded_file.h"
 
 namespace {
 
@@ -41,32 +44,53 @@ std::string WithSeparator(std::string folder) {
   return folder;
 }
 
-// XDG_PICTURES_DIR from the user-dirs file: "$HOME/..." or an absolute path
-// in double quotes. Empty when the file or the entry is missing.
+// The user-dirs file is a few lines; a far larger one is no such file.
+constexpr size_t UserDirsLimit = 1024 * 1024;
+
+// The folder a "XDG_PICTURES_DIR=..." line names: "$HOME/..." or an
+// absolute path in double quotes; empty for any other line.
+std::string PicturesFromLine(const std::string& line, const std::string& home) {
+  static const char Key[] = "XDG_PICTURES_DIR=\"";
+  const size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos || line.compare(start, sizeof Key - 1, Key) != 0) return "";
+  const size_t open = start + sizeof Key - 1;
+  const size_t close = line.find('"', open);
+  if (close == std::string::npos) return "";
+  const std::string value = line.substr(open, close - open);
+  if (value.compare(0, 5, "$HOME") == 0) return home + value.substr(5);
+  return !value.empty() && value[0] == '/' ? value : "";
+}
+
+// XDG_PICTURES_DIR from the user-dirs file, its last valid line. Empty when
+// the file or the entry is missing, or the file is no small regular file.
 std::string PicturesFromUserDirs(const std::string& home) {
-  const std::string file = ConfigFolder() + "/user-dirs.dirs";
-  FILE* in = fopen(file.c_str(), "r");
-  if (!in) return "";
-  std::string found;
-  char line[1024];
-  const char key[] = "XDG_PICTURES_DIR=\"";
-  while (fgets(line, sizeof line, in)) {
-    const char* text = line;
-    while (*text == ' ' || *text == '\t') ++text;
-    if (std::strncmp(text, key, sizeof key - 1) != 0) continue;
-    text += sizeof key - 1;
-    const char* end = std::strchr(text, '"');
-    if (!end) continue;
-    std::string value(text, end);
-    if (value.compare(0, 5, "$HOME") == 0) {
-      value = home + value.substr(5);
-    } else if (value.empty() || value[0] != '/') {
-      continue;
-    }
-    found = value;
+  std::string text;
+  if (ReadBoundedText(ConfigFolder() + "/user-dirs.dirs", UserDirsLimit, &text) != FileRead::Read) {
+    return "";
   }
-  fclose(in);
+  std::string found;
+  for (size_t begin = 0; begin < text.size();) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string folder = PicturesFromLine(text.substr(begin, end - begin), home);
+    if (!folder.empty()) found = folder;
+    begin = end + 1;
+  }
   return found;
+}
+
+// A relative value as it was taken at its first use, for as long as the
+// variable keeps that value.
+struct RememberedPath {
+  std::string Name;
+  std::string Value;
+  std::string Absolute;
+};
+
+std::string AgainstWorkingFolder(const std::string& value) {
+  char folder[PATH_MAX];
+  if (!getcwd(folder, sizeof folder)) return value;
+  return std::string(folder) + (std::strcmp(folder, "/") == 0 ? "" : "/") + value;
 }
 
 // Found while the library loads: the loader may have been given a name
@@ -83,9 +107,23 @@ bool Keep(const std::string& folder, char* buffer) {
 
 }  // namespace
 
+std::string EnvironmentPath(const char* name) {
+  static std::vector<RememberedPath> remembered;
+  const char* value = getenv(name);
+  if (!value || !*value) return "";
+  if (*value == '/') return value;
+  for (RememberedPath& path : remembered) {
+    if (path.Name != name) continue;
+    if (path.Value != value) path = {name, value, AgainstWorkingFolder(value)};
+    return path.Absolute;
+  }
+  remembered.push_back({name, value, AgainstWorkingFolder(value)});
+  return remembered.back().Absolute;
+}
+
 std::string HomeFolder() {
-  const char* home = getenv("HOME");
-  if (home && *home) return home;
+  const std::string home = EnvironmentPath("HOME");
+  if (!home.empty()) return home;
   const passwd* user = getpwuid(getuid());
   return (user && user->pw_dir) ? user->pw_dir : "/";
 }

@@ -1,24 +1,16 @@
-// Regular files only: opened without blocking, so that a FIFO with no writer
-// cannot stop the opening, and refused unless fstat calls the file regular.
+// A species file as a stream: opened by the same rules as every other read
+// (regular files only, never waited on).
 #include "platform/platform.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/system/bounded_file.h"
+
 std::FILE* PlatformOpenRegularFile(const char* path) {
-  if (!path) return nullptr;
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return nullptr;
+  FileRead result;
   struct stat info;
-  const int flags = fcntl(fd, F_GETFL);
-  // Reads block again as usual; for a regular file that only matters to
-  // file systems that honour the flag at all.
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
-  }
+  const int fd = OpenRegularFile(path, &result, &info);
+  if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "rb");
   if (!file) close(fd);
   return file;

@@ -4,7 +4,13 @@
 
 #include <string>
 
-// $HOME, else the password database's home folder, else "/".
+// The value of an environment variable that names a file or folder (empty
+// when unset). A relative value is taken against the working folder of its
+// first use and kept while the variable holds it: the module makes the
+// picture folder current during set-up, and the value must keep naming the
+// place it named before.
+std::string EnvironmentPath(const char* name);
+// $HOME (see EnvironmentPath), else the password database's home folder, else "/".
 std::string HomeFolder();
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config (no trailing '/').
 std::string ConfigFolder();

@@ -17,6 +17,7 @@
 #include "platform/posix/picture/bitmap.h"
 #include "platform/posix/wayland/output_layout.h"
 #include "platform/posix/screen/screen_sources.h"
+#include "platform/posix/system/host_hooks.h"
 #include "platform/posix/wayland/shm_frame.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -31,6 +32,8 @@ namespace {
 
 constexpr int MaxOutputs = 16;
 constexpr int CopyTimeoutMs = 3000;
+// How often a wait for the compositor looks for a stop signal.
+constexpr int StopCheckMs = 50;
 
 struct Output {
   wl_output* Handle = nullptr;
@@ -50,8 +53,7 @@ struct Session {
 };
 
 struct Copy {
-  bool HaveBuffer = false;
-  uint32_t Format = 0, Width = 0, Height = 0, Stride = 0;
+  ShmFrameOffer Offer;
   uint32_t Flags = 0;
   bool Ready = false;
   bool Failed = false;
@@ -110,12 +112,7 @@ const wl_registry_listener RegistryListener = {Global, GlobalRemove};
 
 void FrameBuffer(void* data, zwlr_screencopy_frame_v1*, uint32_t format, uint32_t width,
                  uint32_t height, uint32_t stride) {
-  auto* c = static_cast<Copy*>(data);
-  c->HaveBuffer = true;
-  c->Format = format;
-  c->Width = width;
-  c->Height = height;
-  c->Stride = stride;
+  TakeShmOffer(&static_cast<Copy*>(data)->Offer, format, width, height, stride);
 }
 void FrameFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
   static_cast<Copy*>(data)->Flags = flags;
@@ -127,19 +124,20 @@ void FrameFailed(void* data, zwlr_screencopy_frame_v1*) { static_cast<Copy*>(dat
 const zwlr_screencopy_frame_v1_listener FrameListener = {FrameBuffer, FrameFlags, FrameReady,
                                                          FrameFailed};
 
-// Reads and dispatches events until done says so, the connection breaks or
-// the time runs out: a compositor that never answers must not hang set-up.
+// Reads and dispatches events until done says so, the connection breaks,
+// the time runs out or the host is stopping: a compositor that never
+// answers must not hang set-up, nor hold a stop signal.
 template <typename Done>
 bool DispatchUntil(wl_display* display, Done done) {
   int left = CopyTimeoutMs;
   while (!done()) {
     if (wl_display_dispatch_pending(display) < 0) return false;
     if (done()) break;
-    if (wl_display_flush(display) < 0 || left <= 0) return false;
+    if (wl_display_flush(display) < 0 || left <= 0 || HostInterrupted()) return false;
     if (wl_display_prepare_read(display) != 0) continue;
     pollfd fd{wl_display_get_fd(display), POLLIN, 0};
-    const int ready = poll(&fd, 1, 100);
-    left -= 100;
+    const int ready = poll(&fd, 1, StopCheckMs);
+    left -= StopCheckMs;
     if (ready > 0) {
       if (wl_display_read_events(display) < 0) return false;
     } else {
@@ -147,6 +145,22 @@ bool DispatchUntil(wl_display* display, Done done) {
     }
   }
   return true;
+}
+
+void SyncDone(void* data, wl_callback* callback, uint32_t) {
+  wl_callback_destroy(callback);
+  *static_cast<bool*>(data) = true;
+}
+const wl_callback_listener SyncListener = {SyncDone};
+
+// wl_display_roundtrip with DispatchUntil's limits.
+bool Roundtrip(wl_display* display) {
+  bool done = false;
+  wl_callback* callback = wl_display_sync(display);
+  wl_callback_add_listener(callback, &SyncListener, &done);
+  if (DispatchUntil(display, [&done] { return done; })) return true;
+  if (!done) wl_callback_destroy(callback);
+  return false;
 }
 
 // Asks where each output lies; the answers come with the next round trip.
@@ -211,30 +225,16 @@ bool IsRgbxMemory(uint32_t format) {
 }
 
 // The pool's size in bytes when the offered buffer is one to copy into.
-bool UsableBuffer(const Copy& c, size_t* bytes) {
-  if (!c.HaveBuffer || !(IsBgrxMemory(c.Format) || IsRgbxMemory(c.Format))) return false;
-  return ShmFrameBytes(c.Width, c.Height, c.Stride, bytes);
+bool UsableBuffer(const ShmFrameOffer& offer, size_t* bytes) {
+  if (!offer.Offered || offer.Changed) return false;
+  if (!(IsBgrxMemory(offer.Format) || IsRgbxMemory(offer.Format))) return false;
+  return ShmFrameBytes(offer.Width, offer.Height, offer.Stride, bytes);
 }
 
 // Copies the mapped frame into packed top-down blue, green, red, x rows.
-uint8_t* Repack(const uint8_t* mapped, const Copy& c) {
-  const size_t rowBytes = static_cast<size_t>(c.Width) * 4;
-  auto* pixels = static_cast<uint8_t*>(std::malloc(rowBytes * c.Height));
-  if (!pixels) return nullptr;
+uint8_t* Repack(const uint8_t* mapped, size_t mappedBytes, const Copy& c) {
   const bool flip = (c.Flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT) != 0;
-  for (uint32_t y = 0; y < c.Height; ++y) {
-    const uint8_t* from = mapped + static_cast<size_t>(flip ? c.Height - 1 - y : y) * c.Stride;
-    uint8_t* to = pixels + rowBytes * y;
-    memcpy(to, from, rowBytes);
-    if (IsRgbxMemory(c.Format)) {
-      for (size_t x = 0; x < rowBytes; x += 4) {
-        const uint8_t red = to[x];
-        to[x] = to[x + 2];
-        to[x + 2] = red;
-      }
-    }
-  }
-  return pixels;
+  return RepackShmFrame(mapped, mappedBytes, c.Offer, flip, IsRgbxMemory(c.Offer.Format));
 }
 
 // Has the compositor copy the output into shared memory; the pixels, or null.
@@ -243,8 +243,8 @@ uint8_t* CopyOutput(Session* s, wl_output* output, Copy* c) {
   zwlr_screencopy_frame_v1_add_listener(frame, &FrameListener, c);
   uint8_t* pixels = nullptr;
   size_t size = 0;
-  if (DispatchUntil(s->Display, [c] { return c->HaveBuffer || c->Failed; }) &&
-      UsableBuffer(*c, &size)) {
+  if (DispatchUntil(s->Display, [c] { return c->Offer.Offered || c->Failed; }) &&
+      UsableBuffer(c->Offer, &size)) {
     const int fd = memfd_create("gossamire-grab", MFD_CLOEXEC);
     void* mapped = MAP_FAILED;
     if (fd >= 0 && ftruncate(fd, static_cast<off_t>(size)) == 0) {
@@ -253,11 +253,14 @@ uint8_t* CopyOutput(Session* s, wl_output* output, Copy* c) {
     if (mapped != MAP_FAILED) {
       wl_shm_pool* pool = wl_shm_create_pool(s->Shm, fd, static_cast<int32_t>(size));
       wl_buffer* buffer = wl_shm_pool_create_buffer(
-          pool, 0, static_cast<int32_t>(c->Width), static_cast<int32_t>(c->Height),
-          static_cast<int32_t>(c->Stride), c->Format);
+          pool, 0, static_cast<int32_t>(c->Offer.Width), static_cast<int32_t>(c->Offer.Height),
+          static_cast<int32_t>(c->Offer.Stride), c->Offer.Format);
       zwlr_screencopy_frame_v1_copy(frame, buffer);
-      if (DispatchUntil(s->Display, [c] { return c->Ready || c->Failed; }) && c->Ready) {
-        pixels = Repack(static_cast<const uint8_t*>(mapped), *c);
+      // A buffer event now that changes the frame is the compositor's
+      // mistake: the copy is given up, never read by the new measures.
+      if (DispatchUntil(s->Display, [c] { return c->Ready || c->Failed || c->Offer.Changed; }) &&
+          c->Ready && !c->Offer.Changed) {
+        pixels = Repack(static_cast<const uint8_t*>(mapped), size, *c);
       }
       wl_buffer_destroy(buffer);
       wl_shm_pool_destroy(pool);
@@ -279,9 +282,9 @@ WaylandScreen* WaylandOpenScreen(const char* output, int32_t* width, int32_t* he
   wl_registry_add_listener(s.Registry, &RegistryListener, &s);
   // The first round trip lists the globals, the second the outputs' names
   // and places.
-  bool listed = wl_display_roundtrip(s.Display) >= 0;
+  bool listed = Roundtrip(s.Display);
   if (listed) AskLayout(&s);
-  listed = listed && wl_display_roundtrip(s.Display) >= 0;
+  listed = listed && Roundtrip(s.Display);
   const int chosen = listed ? FindOutput(s, output) : -1;
   uint8_t* pixels = nullptr;
   Copy copy;
@@ -291,9 +294,9 @@ WaylandScreen* WaylandOpenScreen(const char* output, int32_t* width, int32_t* he
   for (int i = 0; i < s.OutputCount; ++i) places[i] = s.Outputs[i].Place;
   const int count = s.OutputCount;
   Close(&s);
-  int32_t pixelsWidth = static_cast<int32_t>(copy.Width);
-  int32_t pixelsHeight = static_cast<int32_t>(copy.Height);
-  if (!pixels && !copies) {
+  int32_t pixelsWidth = static_cast<int32_t>(copy.Offer.Width);
+  int32_t pixelsHeight = static_cast<int32_t>(copy.Offer.Height);
+  if (!pixels && !copies && !HostInterrupted()) {
     pixels = PortalScreenshot(&pixelsWidth, &pixelsHeight);
     if (pixels) KeepOutputPart(places, count, chosen, &pixels, &pixelsWidth, &pixelsHeight);
   }

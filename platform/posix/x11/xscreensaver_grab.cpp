@@ -50,7 +50,31 @@ int EndGroup(pid_t child, bool stop) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool RunGetImage(const char* display, ::Window window, Pixmap pixmap) {
+// While SIGCHLD is ignored (or has SA_NOCLDWAIT), as a parent may leave it
+// for the saver, the kernel reaps children itself: the helper's exit status
+// would be lost and its process group id free for another. For the grab the
+// default action holds; the caller's returns with Restore.
+struct ChildReaping {
+  struct sigaction Saved {};
+  bool Changed = false;
+};
+
+void ReapOurselves(ChildReaping* reaping) {
+  if (sigaction(SIGCHLD, nullptr, &reaping->Saved) != 0) return;
+  const bool automatic =
+      reaping->Saved.sa_handler == SIG_IGN || (reaping->Saved.sa_flags & SA_NOCLDWAIT) != 0;
+  if (!automatic) return;
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  reaping->Changed = sigaction(SIGCHLD, &fallback, nullptr) == 0;
+}
+
+void Restore(const ChildReaping& reaping) {
+  if (reaping.Changed) sigaction(SIGCHLD, &reaping.Saved, nullptr);
+}
+
+bool SpawnAndWait(const char* display, ::Window window, Pixmap pixmap) {
   char windowId[32], pixmapId[32];
   std::snprintf(windowId, sizeof windowId, "0x%lx", static_cast<unsigned long>(window));
   std::snprintf(pixmapId, sizeof pixmapId, "0x%lx", static_cast<unsigned long>(pixmap));
@@ -75,6 +99,14 @@ bool RunGetImage(const char* display, ::Window window, Pixmap pixmap) {
   }
   EndGroup(child, true);
   return false;
+}
+
+bool RunGetImage(const char* display, ::Window window, Pixmap pixmap) {
+  ChildReaping reaping;
+  ReapOurselves(&reaping);
+  const bool drawn = SpawnAndWait(display, window, pixmap);
+  Restore(reaping);
+  return drawn;
 }
 
 bool HasProperty(::Display* display, ::Window window, Atom property) {

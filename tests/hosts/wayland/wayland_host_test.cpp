@@ -195,6 +195,45 @@ TEST(WaylandHostTwoOutputs, EveryOutputShowsButterfliesAndOneClickEndsAll) {
   EXPECT_EQ(SummaryLines(ReadText(out)), 2) << ReadText(out);
 }
 
+// The processes named by "fake: ignoring SIGTERM in N" lines.
+std::vector<pid_t> IgnoringSavers(const std::string& text) {
+  std::vector<pid_t> pids;
+  const std::string prefix = "fake: ignoring SIGTERM in ";
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+    pids.push_back(static_cast<pid_t>(std::atoi(text.c_str() + at + prefix.size())));
+  }
+  return pids;
+}
+
+// Two outputs whose savers ignore SIGTERM: the supervisor passes SIGTERM
+// on, and a few seconds later kills and reaps those still there instead of
+// waiting for them for ever.
+TEST(WaylandHostTwoOutputs, SaversThatIgnoreSigtermAreKilledAfterAFewSeconds) {
+  HeadlessSway sway(2);
+  ASSERT_TRUE(sway.Running()) << "no headless sway: " << sway.Failure();
+  const std::string out = sway.Folder() + "/saver.out";
+  ChildProcess saver(Host, {"--wayland", "--module", FakeModule},
+                     With(sway.ClientEnv(), {{"FAKE_IGNORE_SIGTERM", "1"}}), out);
+  ASSERT_TRUE(WaitForText(out, "fake: ignoring SIGTERM in", 30.0, 2)) << ReadText(out);
+  const std::vector<pid_t> savers = IgnoringSavers(ReadText(out));
+  ASSERT_EQ(savers.size(), 2u) << ReadText(out);
+  // Whatever happens, none outlives the test (SIGTERM at the parent's death
+  // does not end them either).
+  struct KillAtEnd {
+    std::vector<pid_t> Pids;
+    ~KillAtEnd() {
+      for (pid_t pid : Pids) kill(pid, SIGKILL);
+    }
+  } killAtEnd{savers};
+  ASSERT_TRUE(WaitForText(out, "fake: DrawStuff", 30.0, 2)) << ReadText(out);
+  kill(saver.Pid(), SIGTERM);
+  // The grace is a few seconds; without one the supervisor never ends.
+  EXPECT_EQ(saver.Wait(20.0), 0) << "the supervisor still waits\n" << ReadText(out);
+  for (pid_t pid : savers) {
+    EXPECT_NE(kill(pid, 0), 0) << "saver " << pid << " is still there";
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -36,6 +36,9 @@ const std::string FakeModule = GOSSAMIRE_FAKE_MODULE_PATH;
 // The module built to run the stand-in below in place of xscreensaver-getimage.
 const std::string StandInModule = GOSSAMIRE_STAND_IN_MODULE_PATH;
 const std::string StandInPath = GOSSAMIRE_STAND_IN_GETIMAGE_PATH;
+// What the stand-in becomes when STAND_IN_PAINTER names it: a helper that
+// paints the pixmap and succeeds.
+const std::string Painter = GOSSAMIRE_PAINT_PIXMAP_PATH;
 
 double Now() {
   timespec t{};
@@ -49,12 +52,14 @@ void WriteFile(const std::string& path, const std::string& content, bool executa
 }
 
 // The stand-in notes its own process and a child of its own and never
-// finishes: only ending its whole process group ends both.
+// finishes: only ending its whole process group ends both. With
+// STAND_IN_PAINTER set it runs that program in its place.
 void InstallStandIn() {
   fs::create_directories(fs::path(StandInPath).parent_path());
   const std::string temp = StandInPath + "." + std::to_string(getpid());
   WriteFile(temp,
             "#!/bin/sh\n"
+            "if [ -n \"$STAND_IN_PAINTER\" ]; then exec \"$STAND_IN_PAINTER\" \"$@\"; fi\n"
             "sleep 600 &\n"
             "echo \"$$ $!\" >> \"$STAND_IN_PIDS\"\n"
             "wait\n",
@@ -168,6 +173,31 @@ class HackRun : public XvfbSuite<HackRun> {
     return names;
   }
 
+  // The window's pixels near the colour (0xRRGGBB) once they cover half of
+  // it, or when the time is up or the host has ended: their count.
+  size_t WaitForColour(ChildProcess& host, Window window, unsigned long colour, double seconds) {
+    const int red = (colour >> 16) & 0xff, green = (colour >> 8) & 0xff, blue = colour & 0xff;
+    size_t near = 0;
+    const double end = Now() + seconds;
+    while (Now() < end && host.Wait(0.2) == -2) {
+      XImage* image = XGetImage(x_, window, 0, 0, 320, 240, AllPlanes, ZPixmap);
+      if (!image) return 0;
+      near = 0;
+      for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          const unsigned long pixel = XGetPixel(image, x, y);
+          const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
+          if (std::abs(r - red) < 12 && std::abs(g - green) < 12 && std::abs(b - blue) < 12) {
+            ++near;
+          }
+        }
+      }
+      XDestroyImage(image);
+      if (near > 320 * 240 / 2) break;
+    }
+    return near;
+  }
+
   TempFolder temp_;
   const std::string dir_ = temp_.Path().string();
   Display* x_ = nullptr;
@@ -215,6 +245,45 @@ TEST_F(HackRun, StopSignalWhileTheImageHelperRunsEndsTheRunAndTheHelpersGroup) {
   XDestroyWindow(x_, daemon);
 }
 
+// Whether the process ignores the signal, as /proc says.
+bool Ignores(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigIgn:", 0) == 0) {
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// A parent may leave SIGCHLD ignored for the saver, and the kernel then
+// reaps its children itself. The helper's success still counts: what it
+// painted becomes the backdrop, and SIGCHLD is ignored again afterwards.
+TEST_F(HackRun, WithSigchldIgnoredTheGrabStillTakesTheHelpersPicture) {
+  InstallStandIn();
+  const Window saver = MakeWindow(0, 0, 320, 240);
+  const Window daemon = MakeDaemonWindow();
+  EnvList env = BaseEnv(Store(true));
+  env.push_back({"XSCREENSAVER_WINDOW", std::to_string(saver)});
+  env.push_back({"STAND_IN_PAINTER", Painter});
+  env.push_back({"PAINT_COLOUR", "18a0e0"});
+  const std::string out = dir_ + "/out";
+  // bash ignores SIGCHLD and leaves it so for the host it becomes (dash
+  // would set it back to the default).
+  ChildProcess host("/bin/bash",
+                    {"-c", "trap '' CHLD; exec \"$0\" \"$@\"", Host, "--root", "--module",
+                     StandInModule, "--backdrop", "grab"},
+                    env, out);
+  const size_t painted = WaitForColour(host, saver, 0x18a0e0, 15.0);
+  ASSERT_EQ(host.Wait(0.0), -2) << "the host ended\n" << ReadText(out);
+  EXPECT_TRUE(Ignores(host.Pid(), SIGCHLD)) << "SIGCHLD was not ignored, or not again";
+  EXPECT_EQ(host.Stop(3.0), 0) << ReadText(out);
+  EXPECT_GT(painted, 320u * 240u / 2) << "the helper's picture is not the backdrop\n"
+                                      << ReadText(out);
+  XDestroyWindow(x_, daemon);
+}
+
 // A 24-bit BMP of one colour.
 std::string SolidBmp(int width, int height, uint8_t red, uint8_t green, uint8_t blue) {
   const int row = (width * 3 + 3) / 4 * 4;
@@ -254,24 +323,7 @@ TEST_F(HackRun, WithoutXScreenSaversDaemonTheGrabGivesWayToTheWallpaper) {
   ChildProcess host(Host, {"--root", "--module", StandInModule, "--backdrop", "grab"}, env, out);
   // Set-up and the first frames come within this time on any machine that
   // runs the saver at all; the helper would hold set-up for 20 seconds.
-  size_t wallpaperPixels = 0;
-  const double end = Now() + 10.0;
-  while (Now() < end && host.Wait(0.2) == -2) {
-    XImage* image = XGetImage(x_, saver, 0, 0, 320, 240, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    wallpaperPixels = 0;
-    for (int y = 0; y < 240; ++y) {
-      for (int x = 0; x < 320; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        const int r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
-        if (std::abs(r - 0xe0) < 12 && std::abs(g - 0x70) < 12 && std::abs(b - 0x10) < 12) {
-          ++wallpaperPixels;
-        }
-      }
-    }
-    XDestroyImage(image);
-    if (wallpaperPixels > 320 * 240 / 2) break;
-  }
+  const size_t wallpaperPixels = WaitForColour(host, saver, 0xe07010, 10.0);
   EXPECT_EQ(host.Stop(3.0), 0) << ReadText(out);
   EXPECT_GT(wallpaperPixels, 320u * 240u / 2) << "the wallpaper is not the backdrop\n"
                                                  << ReadText(out);

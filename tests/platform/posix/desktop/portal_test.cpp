@@ -7,12 +7,15 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <stb_image.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -36,6 +39,22 @@ const Rgb ForgedColour{200, 40, 200};
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+// The share of the picture's pixels near the colour; -1 when it is unread.
+double ShareNear(const std::string& png, Rgb colour) {
+  int width = 0, height = 0, channels = 0;
+  unsigned char* data = stbi_load(png.c_str(), &width, &height, &channels, 3);
+  if (!data) return -1.0;
+  long near = 0;
+  const long count = static_cast<long>(width) * height;
+  for (long i = 0; i < count; ++i) {
+    const unsigned char* p = data + i * 3;
+    near += std::abs(p[0] - colour.R) < 40 && std::abs(p[1] - colour.G) < 40 &&
+            std::abs(p[2] - colour.B) < 40;
+  }
+  stbi_image_free(data);
+  return count ? static_cast<double>(near) / static_cast<double>(count) : -1.0;
 }
 
 // The saver's environment: the compositor, the bus, the settings, and no
@@ -273,6 +292,43 @@ TEST_F(FakePortalGrab, OnlyARegularFileOfTheUserIsReadAndRemoved) {
     saver.Stop();
     TearDown();
   }
+}
+
+// The portal names another user's picture: the saver reads none of it. Its
+// frames cover the desktop, and none shows that picture; the file stays.
+TEST_F(FakePortalGrab, AnotherUsersPictureIsNeverShown) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string folder = Sway->Folder() + "/others";
+  mkdir(folder.c_str(), 0755);
+  const std::string picture = folder + "/others.png";
+  WriteSolid(picture, ForgedColour);
+  ASSERT_EQ(chown(picture.c_str(), NobodyId, NobodyId), 0);
+  StartPortal("others-portal", {"--as-is"}, picture);
+  const std::string out = Folder + "/saver.out";
+  ChildProcess saver(Host, {"--wayland"}, SaverEnv(*Sway, *Bus), out);
+  ASSERT_TRUE(WaitForText(Folder + "/portal.log", "Screenshot interactive=0", 20.0))
+      << PortalLog() << ReadText(out);
+  const std::string shot = Folder + "/look.png";
+  Look look;
+  for (int tries = 0; tries < 80; ++tries) {
+    RunToEnd("grim", {"-o", "HEADLESS-1", shot}, Sway->ClientEnv());
+    look = LookAt(shot);
+    if (look.Loaded && look.PatternShare < 0.5) break;
+    usleep(500 * 1000);
+  }
+  ASSERT_LT(look.PatternShare, 0.5) << "the saver never covered the desktop\n"
+                                    << Describe(look) << "\n" << ReadText(out);
+  // A few frames more: a picture that came late would show by now.
+  double shown = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    usleep(250 * 1000);
+    RunToEnd("grim", {"-o", "HEADLESS-1", shot}, Sway->ClientEnv());
+    shown = std::max(shown, ShareNear(shot, ForgedColour));
+  }
+  EXPECT_LT(shown, 0.05) << "another user's picture is shown";
+  EXPECT_TRUE(Exists(picture)) << "another user's picture was removed";
+  kill(saver.Pid(), SIGTERM);
+  EXPECT_EQ(saver.Wait(10.0), 0) << ReadText(out);
 }
 
 // The real desktop portal (xdg-desktop-portal with its wlroots backend,

@@ -495,6 +495,95 @@ TEST_F(RegistryStoreTest, AnotherUsersStoreOrFolderIsNeverWritten) {
   ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
 }
 
+// A relative GOSSAMIRE_REGISTRY or HOME names a place against the working
+// folder the set-up starts in; making the picture folder current must not
+// send a later save into the picture folder.
+TEST_F(RegistryStoreTest, ARelativeStoreOrHomeKeepsNamingThePlaceOfItsFirstUse) {
+  // Names relative to the temporary folder's own folder, unique to this run.
+  const std::string base = temp.Path().filename().string();
+  temp.AddFolder("pictures");
+  const std::string pictures = temp.Folder() + "pictures/";
+  struct Row {
+    const char* Variable;
+    std::string Relative;
+    std::string Store;  // the file the value names, as an absolute path
+  };
+  const Row rows[] = {
+      {"GOSSAMIRE_REGISTRY", base + "/relative.reg", temp.File("relative.reg")},
+      {"HOME", base + "/relative-home", temp.File("relative-home/.config/gossamire/registry.reg")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Variable);
+    ASSERT_EQ(chdir(temp.Path().parent_path().c_str()), 0);
+    unsetenv("GOSSAMIRE_REGISTRY");
+    setenv(row.Variable, row.Relative.c_str(), 1);
+    std::filesystem::create_directories(std::filesystem::path(row.Store).parent_path());
+    std::ofstream(row.Store) << GossamireStore("\"BGPath\"=\"" + pictures + "\"\n");
+    LoadSettings();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(std::string(cwd) + "/", pictures) << "the set-up did not change folders";
+    Settings.MaxBFly = 33;
+    SaveSettings();
+    std::ifstream saved(row.Store);
+    const std::string text((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_NE(text.find("\"MaxBFly\"=dword:00000021"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(pictures + base)) << "a save went into the pictures";
+  }
+}
+
+// A store that is a symbolic link stays one: the file it names is written,
+// and made when it does not exist yet. A link to anything but a regular file
+// is still never written through.
+TEST_F(RegistryStoreTest, AStoreThatIsALinkIsWrittenThroughTheLink) {
+  namespace fs = std::filesystem;
+  temp.AddFolder("dotfiles");
+  temp.AddFolder("a folder");
+  ASSERT_EQ(mkfifo(temp.File("fifo").c_str(), 0600), 0);
+  struct Row {
+    const char* Name;
+    std::string Target;   // what the link holds
+    std::string Written;  // the file a save writes; empty when none may be
+  };
+  const Row rows[] = {
+      {"to a file not made yet", temp.File("dotfiles/one.reg"), temp.File("dotfiles/one.reg")},
+      {"relative, to a file not made yet", "dotfiles/two.reg", temp.File("dotfiles/two.reg")},
+      {"to a file in a folder not made yet", temp.File("dotfiles/new/three.reg"),
+       temp.File("dotfiles/new/three.reg")},
+      {"to a link to a file not made yet", temp.File("second-link"),
+       temp.File("dotfiles/four.reg")},
+      {"to an existing file", temp.File("dotfiles/five.reg"), temp.File("dotfiles/five.reg")},
+      {"to a folder", temp.File("a folder"), ""},
+      {"to a FIFO", temp.File("fifo"), ""},
+      {"to itself", store, ""},
+  };
+  std::ofstream(temp.File("dotfiles/five.reg")) << GossamireStore("\"MaxBFly\"=dword:00000001\n");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    fs::remove(store);
+    fs::remove(temp.File("second-link"));
+    fs::create_symlink(temp.File("dotfiles/four.reg"), temp.File("second-link"));
+    fs::create_symlink(row.Target, store);
+    alarm(20);  // a FIFO read by mistake would wait for ever
+    Settings = SettingsRecord{};
+    Settings.MaxBFly = 33;
+    SaveSettings();
+    alarm(0);
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(store, error).string(), row.Target) << "the link was replaced";
+    if (!row.Written.empty()) {
+      std::ifstream saved(row.Written);
+      const std::string text((std::istreambuf_iterator<char>(saved)), {});
+      EXPECT_NE(text.find("\"MaxBFly\"=dword:00000021"), std::string::npos) << text;
+      LoadSettings();
+      EXPECT_EQ(Settings.MaxBFly, 33);
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(temp.File("a folder")));
+  EXPECT_TRUE(fs::is_empty(temp.File("a folder")));
+  EXPECT_TRUE(fs::is_fifo(temp.File("fifo")));
+}
+
 TEST_F(RegistryStoreTest, TheStoreLivesInTheUsersConfigFolder) {
   unsetenv("GOSSAMIRE_REGISTRY");
   Settings = SettingsRecord{};
