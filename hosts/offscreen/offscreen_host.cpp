@@ -122,6 +122,7 @@ int RunOffscreenHost(const ModuleApi& api, const HostOptions& given) {
     if (animation || still) ReadFrame(gl, &pixels);
     if (animation) written &= AddToAnimation(&animation, pixels);
     if (still) written &= WritePixels(gl, NumberedFramePath(StillsPath(options), frame), pixels);
+    HeadlessGlEndFrame(&gl);
   }
   if (!options.Out.empty() && frame > 0) written &= WriteFrame(gl, options.Out, &pixels);
   int code = FinishRun(&driver);
