@@ -23,9 +23,9 @@ bool HeadlessGlCreate(int width, int height, HeadlessGl* gl, char* error, size_t
 void HeadlessGlDestroy(HeadlessGl* gl);
 // Ends a frame as a window's buffer swap does: hands the frame to the driver
 // and waits until the frame before it is drawn, so at most one frame is
-// queued. A frame loop must call it: without a swap, Mesa's software
-// renderer queues every frame's commands and the data they use, and a
-// long run's memory grows without end.
+// queued. A frame loop must call it: with nothing to throttle it, Mesa's
+// software renderer lets the frames' commands and the buffers they use pile
+// up behind its rasteriser threads, and a long run's memory keeps climbing.
 void HeadlessGlEndFrame(HeadlessGl* gl);
 // Reads the colour buffer as RGBA rows, top row first (width × height × 4 bytes).
 void HeadlessGlReadTopDown(const HeadlessGl& gl, uint8_t* rgba);
