@@ -17,7 +17,7 @@ bool RunSetupTurn(FrameDriver* driver) {
 }
 
 bool RunFrame(FrameDriver* driver, double step) {
-  if (driver->Stats.CpuMilliseconds.empty()) driver->LoopStart = WallClockSeconds();
+  if (driver->Stats.Frames == 0) driver->LoopStart = WallClockSeconds();
   double start = ThreadCpuSeconds();
   driver->Api->UpdateStuff(step);
   double cpu = ThreadCpuSeconds() - start;
@@ -28,7 +28,7 @@ bool RunFrame(FrameDriver* driver, double step) {
   start = ThreadCpuSeconds();
   driver->Api->DrawStuff();
   cpu += ThreadCpuSeconds() - start;
-  driver->Stats.CpuMilliseconds.push_back(cpu * 1000.0);
+  RecordFrame(&driver->Stats, cpu * 1000.0);
   driver->Stats.WallSeconds = WallClockSeconds() - driver->LoopStart;
   driver->Quit = QuitRequested();
   return !driver->Quit;

@@ -21,14 +21,27 @@ double PercentileOf(std::vector<double> values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
+void RecordFrame(FrameStats* stats, double cpuMilliseconds) {
+  const size_t slot = static_cast<size_t>(stats->Frames) % KeptFrameTimes;
+  if (slot < stats->CpuMilliseconds.size()) {
+    stats->CpuMilliseconds[slot] = cpuMilliseconds;
+  } else {
+    stats->CpuMilliseconds.push_back(cpuMilliseconds);
+  }
+  ++stats->Frames;
+  stats->CpuSum += cpuMilliseconds;
+  stats->LastCpuMilliseconds = cpuMilliseconds;
+}
+
 std::string FormatSummary(const FrameStats& stats) {
-  size_t frames = stats.CpuMilliseconds.size();
-  double fps = stats.WallSeconds > 0.0 ? static_cast<double>(frames) / stats.WallSeconds : 0.0;
+  const double frames = static_cast<double>(stats.Frames);
+  double fps = stats.WallSeconds > 0.0 ? frames / stats.WallSeconds : 0.0;
+  double mean = stats.Frames > 0 ? stats.CpuSum / frames : 0.0;
   char line[256];
   snprintf(line, sizeof line,
-           "gossamire: %zu frames, CPU per frame (UpdateStuff+DrawStuff) mean %.3f ms, "
+           "gossamire: %ld frames, CPU per frame (UpdateStuff+DrawStuff) mean %.3f ms, "
            "p95 %.3f ms, %.1f frames/s",
-           frames, MeanOf(stats.CpuMilliseconds), PercentileOf(stats.CpuMilliseconds, 95.0), fps);
+           stats.Frames, mean, PercentileOf(stats.CpuMilliseconds, 95.0), fps);
   return line;
 }
 

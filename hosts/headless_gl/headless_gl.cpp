@@ -53,6 +53,32 @@ bool ChooseConfig(EGLDisplay display, EGLConfig* chosen) {
   return false;
 }
 
+struct FenceCalls {
+  PFNEGLCREATESYNCKHRPROC Create = nullptr;
+  PFNEGLCLIENTWAITSYNCKHRPROC Wait = nullptr;
+  PFNEGLDESTROYSYNCKHRPROC Destroy = nullptr;
+};
+
+// EGL_KHR_fence_sync, when the display has it; else all null.
+FenceCalls FindFenceCalls(EGLDisplay display) {
+  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+  if (!extensions || !std::strstr(extensions, "EGL_KHR_fence_sync")) return {};
+  FenceCalls calls;
+  calls.Create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+  calls.Wait =
+      reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+  calls.Destroy =
+      reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+  if (!calls.Create || !calls.Wait || !calls.Destroy) return {};
+  return calls;
+}
+
+// Waits until the fence's commands are drawn, then releases it.
+void WaitAndRelease(EGLDisplay display, const FenceCalls& calls, void* fence) {
+  calls.Wait(display, fence, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+  calls.Destroy(display, fence);
+}
+
 }  // namespace
 
 bool HeadlessGlCreate(int width, int height, HeadlessGl* gl, char* error, size_t errorSize) {
@@ -101,11 +127,24 @@ bool HeadlessGlCreate(int width, int height, HeadlessGl* gl, char* error, size_t
 void HeadlessGlDestroy(HeadlessGl* gl) {
   if (!gl->Display) return;
   EGLDisplay display = gl->Display;
+  if (gl->PendingFrame) WaitAndRelease(display, FindFenceCalls(display), gl->PendingFrame);
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (gl->Context) eglDestroyContext(display, gl->Context);
   if (gl->Surface) eglDestroySurface(display, gl->Surface);
   eglTerminate(display);
   *gl = HeadlessGl{};
+}
+
+void HeadlessGlEndFrame(HeadlessGl* gl) {
+  if (!gl->Display) return;
+  const FenceCalls calls = FindFenceCalls(gl->Display);
+  EGLSyncKHR fence =
+      calls.Create ? calls.Create(gl->Display, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
+  glFlush();
+  if (gl->PendingFrame) WaitAndRelease(gl->Display, calls, gl->PendingFrame);
+  gl->PendingFrame = fence;
+  // No fence to wait on at the next frame: wait for this one now.
+  if (fence == EGL_NO_SYNC_KHR) glFinish();
 }
 
 void HeadlessGlReadTopDown(const HeadlessGl& gl, uint8_t* rgba) {

@@ -116,12 +116,13 @@ int RunOffscreenHost(const ModuleApi& api, const HostOptions& given) {
   long frame = 0;
   while (running && frame < options.Frames) {
     running = RunFrame(&driver, options.Step);
-    frame = static_cast<long>(driver.Stats.CpuMilliseconds.size());
+    frame = driver.Stats.Frames;
     if (!running) break;
     const bool still = options.Every && frame % options.Every == 0;
     if (animation || still) ReadFrame(gl, &pixels);
     if (animation) written &= AddToAnimation(&animation, pixels);
     if (still) written &= WritePixels(gl, NumberedFramePath(StillsPath(options), frame), pixels);
+    HeadlessGlEndFrame(&gl);
   }
   if (!options.Out.empty() && frame > 0) written &= WriteFrame(gl, options.Out, &pixels);
   int code = FinishRun(&driver);

@@ -50,8 +50,7 @@ void Loop(Run* r, const HostOptions& options, wl_display* display) {
     previous = now;
     if (!RunFrame(&r->Driver, step)) return;
     if (!PresentSaverFrame(&r->Saver)) r->Broken = true;
-    const long drawn = static_cast<long>(r->Driver.Stats.CpuMilliseconds.size());
-    if (options.Frames && drawn >= options.Frames) return;
+    if (options.Frames && r->Driver.Stats.Frames >= options.Frames) return;
     if (!DispatchWaylandFor(display, 0)) r->Broken = true;
   }
 }

@@ -159,7 +159,7 @@ int RunWindowHost(const ModuleApi& api, const HostOptions& options) {
     if (!running) break;
     glXSwapBuffers(w.Connection, w.Handle);
     WaitForNextFrame(&cap, now);
-    if (options.Frames && static_cast<long>(driver.Stats.CpuMilliseconds.size()) >= options.Frames) {
+    if (options.Frames && driver.Stats.Frames >= options.Frames) {
       break;
     }
   }

@@ -16,10 +16,6 @@
 
 namespace {
 
-// A saver runs for hours: the timings behind the closing summary are kept
-// for the latest frames only (about half an hour at the default cap).
-constexpr size_t KeptFrames = 60000;
-
 struct HackRun {
   const HackOptions* Options = nullptr;
   HackSurface Surface;
@@ -45,9 +41,6 @@ void RunFrames(HackRun* run) {
       RestartFrameCap(&cap, previous);
       continue;
     }
-    if (run->Driver.Stats.CpuMilliseconds.size() >= KeptFrames) {
-      run->Driver.Stats.CpuMilliseconds.clear();
-    }
     // The module bounds the step itself, so a run stopped with SIGSTOP goes
     // on smoothly after SIGCONT.
     const bool going = RunFrame(&run->Driver, now - previous);
@@ -55,7 +48,7 @@ void RunFrames(HackRun* run) {
     if (!going) break;
     if (run->Options->ShowFps) {
       DrawFpsOverlay(&run->Fps, run->Surface.Width, run->Surface.Height, now,
-                     run->Driver.Stats.CpuMilliseconds.back());
+                     run->Driver.Stats.LastCpuMilliseconds);
     }
     PresentHackFrame(run->Surface);
     WaitForNextFrame(&cap, now);

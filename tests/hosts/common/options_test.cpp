@@ -203,12 +203,33 @@ TEST(FrameStats, MeanAndNearestRankPercentile) {
   EXPECT_DOUBLE_EQ(MeanOf({}), 0.0);
 
   FrameStats stats;
-  stats.CpuMilliseconds = {1.0, 2.0, 3.0, 10.0};
+  for (double ms : {1.0, 2.0, 3.0, 10.0}) RecordFrame(&stats, ms);
   stats.WallSeconds = 0.5;
   EXPECT_EQ(FormatSummary(stats),
             "gossamire: 4 frames, CPU per frame (UpdateStuff+DrawStuff) mean 4.000 ms, "
             "p95 10.000 ms, 8.0 frames/s");
   EXPECT_NE(FormatSummary(FrameStats{}).find("0 frames"), std::string::npos);
+}
+
+// However long the run, the times kept stay bounded: the latest frames take
+// the oldest ones' places, the count and the mean still cover every frame.
+TEST(FrameStats, KeepTheLatestTimesOnlyAndCountEveryFrame) {
+  FrameStats stats;
+  for (size_t i = 0; i < KeptFrameTimes; ++i) RecordFrame(&stats, 1.0);
+  for (size_t i = 0; i < KeptFrameTimes + 7; ++i) RecordFrame(&stats, 3.0);
+  RecordFrame(&stats, 9.0);
+  EXPECT_EQ(stats.CpuMilliseconds.size(), KeptFrameTimes);
+  EXPECT_EQ(stats.Frames, static_cast<long>(2 * KeptFrameTimes + 8));
+  EXPECT_DOUBLE_EQ(stats.LastCpuMilliseconds, 9.0);
+  EXPECT_DOUBLE_EQ(PercentileOf(stats.CpuMilliseconds, 95.0), 3.0);
+  EXPECT_DOUBLE_EQ(PercentileOf(stats.CpuMilliseconds, 100.0), 9.0);
+  stats.WallSeconds = 1.0;
+  const double mean = (KeptFrameTimes * 1.0 + (KeptFrameTimes + 7) * 3.0 + 9.0) /
+                      static_cast<double>(2 * KeptFrameTimes + 8);
+  char expected[160];
+  snprintf(expected, sizeof expected, "gossamire: %zu frames, CPU per frame (UpdateStuff+DrawStuff) "
+           "mean %.3f ms, p95 3.000 ms", 2 * KeptFrameTimes + 8, mean);
+  EXPECT_EQ(FormatSummary(stats).rfind(expected, 0), 0u) << FormatSummary(stats);
 }
 
 }  // namespace
