@@ -1,6 +1,5 @@
 #include "bfly/bfly_file.h"
 
-#include <climits>
 #include <cstring>
 
 #include "bfly/little_endian.h"
@@ -48,29 +47,30 @@ bool BflyFile::Validate() {
   // fit FileLength, so it is refused as unmeasurable.
   if (std::fseek(Stream, 0, SEEK_END) != 0) return Fail(BflyError::NoFile);
   long length = std::ftell(Stream);
-  if (length < 0 || length > INT32_MAX) return Fail(BflyError::NoFile);
+  if (length < 0 || length > static_cast<long>(BflyLargestFile)) return Fail(BflyError::NoFile);
   FileLength = static_cast<int32_t>(length);
   if (std::fseek(Stream, 0, SEEK_SET) != 0) return Fail(BflyError::NoFile);
 
   uint8_t raw[BflyHeaderSize];
   if (!Read(raw, sizeof raw)) return Fail(BflyError::ShortHeader);
-  std::memcpy(Header.Name, raw, sizeof Header.Name);
+  std::memcpy(Header.Name, raw + BflyNameAt, sizeof Header.Name);
   // The name is meant to end within its 40 bytes; make sure every user of it
   // sees a terminated string even when the file breaks that rule.
   Header.Name[sizeof Header.Name - 1] = '\0';
-  std::memcpy(Header.Magic, raw + 40, sizeof Header.Magic);
-  Header.VersionMinor = raw[44];
-  Header.VersionMajor = raw[45];
-  Header.Flags = LoadU32(raw + 48);
-  Header.EntryCount = LoadU32(raw + 52);
-  Header.SizeCheck = LoadU32(raw + 56);
-  Header.TableOffset = LoadU32(raw + 60);
-  Header.ModelScale = raw[65];
-  Header.HasAlphaMap = raw[66];
+  std::memcpy(Header.Magic, raw + BflyMagicAt, sizeof Header.Magic);
+  Header.VersionMinor = raw[BflyVersionMinorAt];
+  Header.VersionMajor = raw[BflyVersionMajorAt];
+  Header.Flags = LoadU32(raw + BflyFlagsAt);
+  Header.EntryCount = LoadU32(raw + BflyEntryCountAt);
+  Header.SizeCheck = LoadU32(raw + BflySizeCheckAt);
+  Header.TableOffset = LoadU32(raw + BflyTableOffsetAt);
+  Header.ModelScale = raw[BflyModelScaleAt];
+  Header.HasAlphaMap = raw[BflyHasAlphaMapAt];
 
-  if (std::memcmp(Header.Magic, "BFLY", 4) != 0) return Fail(BflyError::Magic);
+  if (std::memcmp(Header.Magic, BflyMagic, BflyMagicSize) != 0) return Fail(BflyError::Magic);
   if (Header.SizeCheck != ~static_cast<uint32_t>(FileLength)) return Fail(BflyError::SizeCheck);
-  if (Header.VersionMajor > 1 || (Header.VersionMajor == 1 && Header.VersionMinor > 0)) {
+  if (Header.VersionMajor > BflyVersionMajor ||
+      (Header.VersionMajor == BflyVersionMajor && Header.VersionMinor > BflyVersionMinor)) {
     return Fail(BflyError::Version);
   }
 
@@ -88,9 +88,9 @@ bool BflyFile::Validate() {
   for (uint32_t i = 0; i < Header.EntryCount; ++i) {
     uint8_t entry[BflyEntrySize];
     if (!Read(entry, sizeof entry)) return Fail(BflyError::EntryTable);
-    Entries[i].Offset = LoadU32(entry + 4);
-    Entries[i].Kind = LoadU32(entry + 8);
-    Entries[i].TransparencyMode = LoadU32(entry + 12);
+    Entries[i].Offset = LoadU32(entry + BflyEntryOffsetAt);
+    Entries[i].Kind = LoadU32(entry + BflyEntryKindAt);
+    Entries[i].TransparencyMode = LoadU32(entry + BflyEntryModeAt);
   }
   return true;
 }

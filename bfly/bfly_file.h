@@ -10,15 +10,11 @@
 #include <cstdio>
 #include <memory>
 
-constexpr uint32_t BflyHeaderSize = 68;
-constexpr uint32_t BflyEntrySize = 16;
-constexpr uint32_t BflyKindTexture = 1;
-constexpr uint32_t BflyModeColourKey = 1;
-constexpr uint32_t BflyModeBrightness = 2;
+#include "bfly/bfly_format.h"
 
 struct BflyHeader {
-  char Name[40] = {};  // always zero-terminated after Open
-  char Magic[4] = {};
+  char Name[BflyNameSize] = {};  // always zero-terminated after Open
+  char Magic[BflyMagicSize] = {};
   uint8_t VersionMinor = 0;
   uint8_t VersionMajor = 0;
   uint32_t Flags = 0;

@@ -19,8 +19,8 @@ bool Holds(const BflyFile& file, uint64_t count, uint32_t size) {
 // Each section reader stops at the first short read, so no count or value
 // that was never read is used.
 Ms3dStatus ReadVertices(Ms3dModel& model, BflyFile& file) {
-  uint8_t count[2];
-  if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
+  uint8_t count[Ms3dCountSize];
+  if (!file.Read(count, sizeof count)) return Ms3dStatus::Truncated;
   model.VertexCount = LoadU16(count);
   if (!Holds(file, model.VertexCount, Ms3dVertexSize)) return Ms3dStatus::Truncated;
   model.Vertices = NewArray<Ms3dVertex>(model.VertexCount);
@@ -30,16 +30,16 @@ Ms3dStatus ReadVertices(Ms3dModel& model, BflyFile& file) {
     if (!file.Read(raw, sizeof raw)) return Ms3dStatus::Truncated;
     Ms3dVertex& v = model.Vertices[i];
     v.Flags = raw[0];
-    v.Position = LoadVec3(raw + 1);
-    v.BoneId = static_cast<int8_t>(raw[13]);
-    v.ReferenceCount = raw[14];
+    v.Position = LoadVec3(raw + Ms3dVertexPositionAt);
+    v.BoneId = static_cast<int8_t>(raw[Ms3dVertexBoneAt]);
+    v.ReferenceCount = raw[Ms3dVertexReferencesAt];
   }
   return Ms3dStatus::Ok;
 }
 
 Ms3dStatus ReadTriangles(Ms3dModel& model, BflyFile& file) {
-  uint8_t count[2];
-  if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
+  uint8_t count[Ms3dCountSize];
+  if (!file.Read(count, sizeof count)) return Ms3dStatus::Truncated;
   model.TriangleCount = LoadU16(count);
   if (!Holds(file, model.TriangleCount, Ms3dTriangleSize)) return Ms3dStatus::Truncated;
   model.Triangles = NewArray<Ms3dTriangle>(model.TriangleCount);
@@ -50,37 +50,37 @@ Ms3dStatus ReadTriangles(Ms3dModel& model, BflyFile& file) {
     Ms3dTriangle& t = model.Triangles[i];
     t.Flags = LoadU16(raw);
     for (int c = 0; c < 3; ++c) {
-      t.VertexIndices[c] = LoadU16(raw + 2 + 2 * c);
-      t.Normals[c] = LoadVec3(raw + 8 + 12 * c);
-      t.S[c] = LoadF32(raw + 44 + 4 * c);
-      t.T[c] = LoadF32(raw + 56 + 4 * c);
+      t.VertexIndices[c] = LoadU16(raw + Ms3dTriangleVerticesAt + 2 * c);
+      t.Normals[c] = LoadVec3(raw + Ms3dTriangleNormalsAt + 12 * c);
+      t.S[c] = LoadF32(raw + Ms3dTriangleSAt + 4 * c);
+      t.T[c] = LoadF32(raw + Ms3dTriangleTAt + 4 * c);
     }
-    t.SmoothingGroup = raw[68];
-    t.GroupIndex = raw[69];
+    t.SmoothingGroup = raw[Ms3dTriangleSmoothingAt];
+    t.GroupIndex = raw[Ms3dTriangleGroupAt];
   }
   return Ms3dStatus::Ok;
 }
 
 Ms3dStatus ReadGroups(Ms3dModel& model, BflyFile& file) {
-  uint8_t count[2];
-  if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
+  uint8_t count[Ms3dCountSize];
+  if (!file.Read(count, sizeof count)) return Ms3dStatus::Truncated;
   model.GroupCount = LoadU16(count);
   if (!Holds(file, model.GroupCount, Ms3dGroupMinimumSize)) return Ms3dStatus::Truncated;
   model.Groups = NewArray<Ms3dGroup>(model.GroupCount);
   if (!model.Groups) return Ms3dStatus::OutOfMemory;
   for (uint32_t i = 0; i < model.GroupCount; ++i) {
     Ms3dGroup& g = model.Groups[i];
-    uint8_t raw[35];
+    uint8_t raw[Ms3dGroupHeadSize];
     if (!file.Read(raw, sizeof raw)) return Ms3dStatus::Truncated;
     g.Flags = raw[0];
-    std::memcpy(g.Name, raw + 1, sizeof g.Name);
-    g.TriangleCount = LoadU16(raw + 33);
-    if (!Holds(file, g.TriangleCount, 2)) return Ms3dStatus::Truncated;
+    std::memcpy(g.Name, raw + Ms3dGroupNameAt, sizeof g.Name);
+    g.TriangleCount = LoadU16(raw + Ms3dGroupCountAt);
+    if (!Holds(file, g.TriangleCount, sizeof(uint16_t))) return Ms3dStatus::Truncated;
     g.TriangleIndices = NewArray<uint16_t>(g.TriangleCount);
     if (!g.TriangleIndices) return Ms3dStatus::OutOfMemory;
     for (uint32_t k = 0; k < g.TriangleCount; ++k) {
-      uint8_t index[2];
-      if (!file.Read(index, 2)) return Ms3dStatus::Truncated;
+      uint8_t index[sizeof(uint16_t)];
+      if (!file.Read(index, sizeof index)) return Ms3dStatus::Truncated;
       g.TriangleIndices[k] = LoadU16(index);
     }
     uint8_t material;
@@ -95,8 +95,8 @@ void LoadColour(float* colour, const uint8_t* p) {
 }
 
 Ms3dStatus ReadMaterials(Ms3dModel& model, BflyFile& file) {
-  uint8_t count[2];
-  if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
+  uint8_t count[Ms3dCountSize];
+  if (!file.Read(count, sizeof count)) return Ms3dStatus::Truncated;
   model.MaterialCount = LoadU16(count);
   if (!Holds(file, model.MaterialCount, Ms3dMaterialSize)) return Ms3dStatus::Truncated;
   model.Materials = NewArray<Ms3dMaterial>(model.MaterialCount);
@@ -106,24 +106,24 @@ Ms3dStatus ReadMaterials(Ms3dModel& model, BflyFile& file) {
     if (!file.Read(raw, sizeof raw)) return Ms3dStatus::Truncated;
     Ms3dMaterial& m = model.Materials[i];
     std::memcpy(m.Name, raw, sizeof m.Name);
-    LoadColour(m.Ambient, raw + 32);
-    LoadColour(m.Diffuse, raw + 48);
-    LoadColour(m.Specular, raw + 64);
-    LoadColour(m.Emissive, raw + 80);
-    m.Shininess = LoadF32(raw + 96);
-    m.Transparency = LoadF32(raw + 100);
-    m.Mode = raw[104];
-    std::memcpy(m.TextureFile, raw + 105, sizeof m.TextureFile);
-    std::memcpy(m.AlphaMapFile, raw + 233, sizeof m.AlphaMapFile);
+    LoadColour(m.Ambient, raw + Ms3dMaterialAmbientAt);
+    LoadColour(m.Diffuse, raw + Ms3dMaterialDiffuseAt);
+    LoadColour(m.Specular, raw + Ms3dMaterialSpecularAt);
+    LoadColour(m.Emissive, raw + Ms3dMaterialEmissiveAt);
+    m.Shininess = LoadF32(raw + Ms3dMaterialShininessAt);
+    m.Transparency = LoadF32(raw + Ms3dMaterialTransparencyAt);
+    m.Mode = raw[Ms3dMaterialModeAt];
+    std::memcpy(m.TextureFile, raw + Ms3dMaterialTextureAt, sizeof m.TextureFile);
+    std::memcpy(m.AlphaMapFile, raw + Ms3dMaterialAlphaMapAt, sizeof m.AlphaMapFile);
   }
   return Ms3dStatus::Ok;
 }
 
 Ms3dStatus ReadAnimationHeader(Ms3dModel& model, BflyFile& file) {
-  uint8_t raw[12];  // frames per second, the editor's current time, total frames
+  uint8_t raw[Ms3dAnimationHeaderSize];
   if (!file.Read(raw, sizeof raw)) return Ms3dStatus::Truncated;
   model.AnimationFps = LoadF32(raw);
-  model.TotalFrames = static_cast<int32_t>(LoadU32(raw + 8));
+  model.TotalFrames = static_cast<int32_t>(LoadU32(raw + Ms3dAnimationFramesAt));
   return Ms3dStatus::Ok;
 }
 
@@ -135,14 +135,14 @@ Ms3dStatus ReadKeys(std::unique_ptr<Ms3dKeyframe[]>& keys, uint16_t count, BflyF
     uint8_t raw[Ms3dKeyframeSize];
     if (!file.Read(raw, sizeof raw)) return Ms3dStatus::Truncated;
     keys[k].Time = LoadF32(raw);
-    keys[k].Value = LoadVec3(raw + 4);
+    keys[k].Value = LoadVec3(raw + Ms3dKeyframeValueAt);
   }
   return Ms3dStatus::Ok;
 }
 
 Ms3dStatus ReadJoints(Ms3dModel& model, BflyFile& file) {
-  uint8_t count[2];
-  if (!file.Read(count, 2)) return Ms3dStatus::Truncated;
+  uint8_t count[Ms3dCountSize];
+  if (!file.Read(count, sizeof count)) return Ms3dStatus::Truncated;
   model.JointCount = LoadU16(count);
   if (!Holds(file, model.JointCount, Ms3dJointSize)) return Ms3dStatus::Truncated;
   model.Joints = NewArray<Ms3dJoint>(model.JointCount);
@@ -152,12 +152,12 @@ Ms3dStatus ReadJoints(Ms3dModel& model, BflyFile& file) {
     if (!file.Read(raw, sizeof raw)) return Ms3dStatus::Truncated;
     Ms3dJoint& j = model.Joints[i];
     j.Flags = raw[0];
-    std::memcpy(j.Name, raw + 1, sizeof j.Name);
-    std::memcpy(j.ParentName, raw + 33, sizeof j.ParentName);
-    j.Rotation = LoadVec3(raw + 65);
-    j.Position = LoadVec3(raw + 77);
-    j.RotationKeyCount = LoadU16(raw + 89);
-    j.TranslationKeyCount = LoadU16(raw + 91);
+    std::memcpy(j.Name, raw + Ms3dJointNameAt, sizeof j.Name);
+    std::memcpy(j.ParentName, raw + Ms3dJointParentAt, sizeof j.ParentName);
+    j.Rotation = LoadVec3(raw + Ms3dJointRotationAt);
+    j.Position = LoadVec3(raw + Ms3dJointPositionAt);
+    j.RotationKeyCount = LoadU16(raw + Ms3dJointRotationKeysAt);
+    j.TranslationKeyCount = LoadU16(raw + Ms3dJointTranslationKeysAt);
     Ms3dStatus status = ReadKeys(j.RotationKeys, j.RotationKeyCount, file);
     if (status != Ms3dStatus::Ok) return status;
     status = ReadKeys(j.TranslationKeys, j.TranslationKeyCount, file);
@@ -169,8 +169,9 @@ Ms3dStatus ReadJoints(Ms3dModel& model, BflyFile& file) {
 Ms3dStatus ReadSections(Ms3dModel& model, BflyFile& file) {
   uint8_t header[Ms3dHeaderSize];
   if (!file.Read(header, sizeof header)) return Ms3dStatus::BadHeader;
-  int32_t version = static_cast<int32_t>(LoadU32(header + 10));
-  if (std::memcmp(header, "MS3D000000", 10) != 0 || (version != 3 && version != 4)) {
+  int32_t version = static_cast<int32_t>(LoadU32(header + Ms3dIdSize));
+  if (std::memcmp(header, Ms3dId, Ms3dIdSize) != 0 || version < Ms3dOldestVersion ||
+      version > Ms3dNewestVersion) {
     return Ms3dStatus::BadHeader;
   }
   using Section = Ms3dStatus (*)(Ms3dModel&, BflyFile&);
@@ -213,7 +214,7 @@ Ms3dStatus CheckMs3dModel(const Ms3dModel& model) {
   }
   // The mesh counts triangles in 16 bits; a larger total would wrap and leave
   // the index array too short for the triangles written into it.
-  if (groupTriangles > 0xFFFF) return Ms3dStatus::TooLarge;
+  if (groupTriangles > Ms3dLargestCount) return Ms3dStatus::TooLarge;
   return Ms3dStatus::Ok;
 }
 

@@ -8,19 +8,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "bfly/ms3d_format.h"
 #include "math/matrix4.h"
 #include "math/vec3.h"
 
 class BflyFile;
-
-// Record sizes in the file.
-constexpr uint32_t Ms3dHeaderSize = 14;
-constexpr uint32_t Ms3dVertexSize = 15;
-constexpr uint32_t Ms3dTriangleSize = 70;
-constexpr uint32_t Ms3dMaterialSize = 361;
-constexpr uint32_t Ms3dJointSize = 93;
-constexpr uint32_t Ms3dKeyframeSize = 16;
-constexpr uint32_t Ms3dGroupMinimumSize = 36;  // a group without triangles
 
 struct Ms3dVertex {
   uint8_t Flags = 0;
@@ -41,14 +33,14 @@ struct Ms3dTriangle {
 
 struct Ms3dGroup {
   uint8_t Flags = 0;
-  char Name[32] = {};
+  char Name[Ms3dNameSize] = {};
   uint16_t TriangleCount = 0;
   std::unique_ptr<uint16_t[]> TriangleIndices;
   int8_t MaterialIndex = -1;  // negative for none
 };
 
 struct Ms3dMaterial {
-  char Name[32] = {};
+  char Name[Ms3dNameSize] = {};
   float Ambient[4] = {};
   float Diffuse[4] = {};
   float Specular[4] = {};
@@ -56,8 +48,8 @@ struct Ms3dMaterial {
   float Shininess = 0.0f;
   float Transparency = 0.0f;
   uint8_t Mode = 0;
-  char TextureFile[128] = {};
-  char AlphaMapFile[128] = {};
+  char TextureFile[Ms3dFileNameSize] = {};
+  char AlphaMapFile[Ms3dFileNameSize] = {};
 };
 
 struct Ms3dKeyframe {
@@ -67,8 +59,8 @@ struct Ms3dKeyframe {
 
 struct Ms3dJoint {
   uint8_t Flags = 0;
-  char Name[32] = {};
-  char ParentName[32] = {};  // empty for a root
+  char Name[Ms3dNameSize] = {};
+  char ParentName[Ms3dNameSize] = {};  // empty for a root
   Vec3 Rotation;             // radians
   Vec3 Position;             // relative to the parent
   uint16_t RotationKeyCount = 0;

@@ -1,16 +1,22 @@
 #include "bfly/tga.h"
 
-#include <cstring>
 
 #include "bfly/bfly_file.h"
+#include "bfly/little_endian.h"
 #include "bfly/owned_array.h"
 #include "bfly/pixel_block.h"
 #include "platform/platform.h"
 
 namespace {
 
-const uint8_t UncompressedPattern[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-const uint8_t RunLengthPattern[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// The first bytes of the header as the data files store them: all zero but
+// the image type.
+bool IsPlainHeader(const uint8_t* header, uint8_t type) {
+  for (uint32_t i = 0; i < TgaFileHeaderSize; ++i) {
+    if (header[i] != (i == TgaTypeAt ? type : 0)) return false;
+  }
+  return true;
+}
 
 // The fewest stored bytes that can hold the image: every pixel for an
 // uncompressed one; for a run-length one a packet header and one pixel value
@@ -18,7 +24,7 @@ const uint8_t RunLengthPattern[12] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 uint64_t SmallestData(const TextureImage& image, bool runLength) {
   const uint64_t pixels = static_cast<uint64_t>(image.Width) * image.Height;
   const uint32_t bytes = image.BitsPerPixel / 8;
-  return runLength ? (pixels + 127) / 128 * (1 + bytes) : pixels * bytes;
+  return runLength ? (pixels + TgaLargestPacket - 1) / TgaLargestPacket * (1 + bytes) : pixels * bytes;
 }
 
 // Reads the size bytes, checks them and allocates the pixel block. When the
@@ -26,13 +32,14 @@ uint64_t SmallestData(const TextureImage& image, bool runLength) {
 // then walks the data without storing it and meets the read failure (and its
 // message) that the file holds, without asking for memory a few forged bytes
 // named.
-TgaStatus StartImage(TextureImage& image, BflyFile& file, uint32_t maxSide, bool runLength) {
-  uint8_t info[6];
-  if (!file.Read(info, sizeof info)) return TgaStatus::ShortInfoHeader;
-  image.Width = info[0] + 256u * info[1];
-  image.Height = info[2] + 256u * info[3];
-  image.BitsPerPixel = info[4];
-  image.AlphaBits = info[5] & 0x0Fu;
+// header holds the file header already read and room for the info after it.
+TgaStatus StartImage(TextureImage& image, BflyFile& file, uint8_t (&header)[TgaHeaderSize],
+                     uint32_t maxSide, bool runLength) {
+  if (!file.Read(header + TgaFileHeaderSize, TgaInfoSize)) return TgaStatus::ShortInfoHeader;
+  image.Width = LoadU16(header + TgaWidthAt);
+  image.Height = LoadU16(header + TgaHeightAt);
+  image.BitsPerPixel = header[TgaBitsAt];
+  image.AlphaBits = header[TgaDescriptorAt] & TgaAlphaBitsMask;
   if (image.Width == 0 || image.Height == 0) return TgaStatus::InvalidInfo;
   if (image.BitsPerPixel != 24 && image.BitsPerPixel != 32) return TgaStatus::InvalidInfo;
   // A side the GL cannot hold would only end in a failed upload, after a
@@ -81,7 +88,7 @@ TgaStatus DecodeRunLength(TextureImage& image, BflyFile& file) {
     uint8_t header;
     if (!file.Read(&header, 1)) return TgaStatus::ShortPacketHeader;
     uint8_t stored[4];
-    if (header < 128) {
+    if (!(header & TgaRunPacketBit)) {
       for (int k = 0; k <= header; ++k) {
         if (!file.Read(stored, bytes)) return TgaStatus::ShortImageData;
         if (written == pixelCount) return TgaStatus::TooManyPixels;
@@ -89,7 +96,7 @@ TgaStatus DecodeRunLength(TextureImage& image, BflyFile& file) {
       }
     } else {
       if (!file.Read(stored, bytes)) return TgaStatus::ShortRunPixel;
-      for (int k = 0; k < header - 127; ++k) {
+      for (int k = 0; k <= (header & ~TgaRunPacketBit); ++k) {
         if (written == pixelCount) return TgaStatus::TooManyPixels;
         PutPixel(image, written++, stored, bytes);
       }
@@ -101,17 +108,17 @@ TgaStatus DecodeRunLength(TextureImage& image, BflyFile& file) {
 
 TgaStatus Decode(TextureImage& image, BflyFile* file, uint32_t maxSide) {
   if (!file || !file->IsOpen()) return TgaStatus::NoFile;
-  uint8_t header[12];
-  if (!file->Read(header, sizeof header)) return TgaStatus::ShortFileHeader;
+  uint8_t header[TgaHeaderSize];
+  if (!file->Read(header, TgaFileHeaderSize)) return TgaStatus::ShortFileHeader;
   bool runLength;
-  if (std::memcmp(header, UncompressedPattern, sizeof header) == 0) {
+  if (IsPlainHeader(header, TgaTypeUncompressed)) {
     runLength = false;
-  } else if (std::memcmp(header, RunLengthPattern, sizeof header) == 0) {
+  } else if (IsPlainHeader(header, TgaTypeRunLength)) {
     runLength = true;
   } else {
     return TgaStatus::WrongType;
   }
-  TgaStatus status = StartImage(image, *file, maxSide, runLength);
+  TgaStatus status = StartImage(image, *file, header, maxSide, runLength);
   if (status != TgaStatus::Ok) return status;
   return runLength ? DecodeRunLength(image, *file) : DecodeUncompressed(image, *file);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "bfly/texture_image.h"
+#include "bfly/tga_format.h"
 
 class BflyFile;
 
@@ -29,9 +30,6 @@ enum class TgaStatus {
 // The message and caption the loader shows for a status.
 const char* TgaStatusText(TgaStatus status);
 const char* TgaStatusCaption(TgaStatus status);
-
-// The largest width or height the format can store.
-constexpr uint32_t TgaLargestSide = 65535;
 
 // Decodes the image at the file's current position into image, refusing a
 // width or height above maxSide (the GL's largest texture) before anything is

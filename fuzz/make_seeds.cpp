@@ -151,15 +151,15 @@ int main(int argc, char** argv) {
   ok &= Save(dir + "/fuzz_tga/rgb_rle_150x2.tga", wideRle);
   ok &= Save(dir + "/fuzz_bfly_file/modes.bfly",
              Container("Modes", false,
-                       {{kBflyKindModel, 0, butterfly},
-                        {kBflyKindTexture, kBflyModeColourKey, rgb},
-                        {kBflyKindTexture, kBflyModeBrightness, rgbRle},
-                        {kBflyKindTexture, kBflyModeOpaque, rgbaRle}}));
+                       {{BflyKindModel, 0, butterfly},
+                        {BflyKindTexture, BflyModeColourKey, rgb},
+                        {BflyKindTexture, BflyModeBrightness, rgbRle},
+                        {BflyKindTexture, BflyModeOpaque, rgbaRle}}));
   ok &= Save(dir + "/fuzz_bfly_file/alpha_map.bfly",
              Container("Alpha Map", true,
-                       {{kBflyKindModel, 0, butterfly},
-                        {kBflyKindTexture, 0, Image(Picture(5, 3, 24), TgaCompression::RunLength)},
-                        {kBflyKindTexture, 0, rgb},
+                       {{BflyKindModel, 0, butterfly},
+                        {BflyKindTexture, 0, Image(Picture(5, 3, 24), TgaCompression::RunLength)},
+                        {BflyKindTexture, 0, rgb},
                         {7, 0, rgba}}));
   ok &= Save(dir + "/fuzz_bfly_file/empty_table.bfly", Container("Nothing", false, {}));
   if (!ok) {

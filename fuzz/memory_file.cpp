@@ -23,15 +23,15 @@ bool OpenMemory(BflyFile& file, const uint8_t* data, std::size_t size) {
 std::vector<uint8_t> WrapEntry(const uint8_t* data, std::size_t size) {
   const std::size_t prefix = BflyHeaderSize + BflyEntrySize;
   std::vector<uint8_t> out(prefix + size, 0);
-  std::memcpy(out.data(), "fuzz", 4);
-  std::memcpy(out.data() + 40, "BFLY", 4);
-  out[45] = 1;                                       // version 1.0
-  PutU32(out, 52, 1);                                // one entry
-  PutU32(out, 56, ~static_cast<uint32_t>(out.size()));
-  PutU32(out, 60, BflyHeaderSize);                   // the table follows the header
-  out[65] = 100;                                     // model scale
-  PutU32(out, BflyHeaderSize + 4, static_cast<uint32_t>(prefix));
-  PutU32(out, BflyHeaderSize + 8, BflyKindTexture);
+  std::memcpy(out.data() + BflyNameAt, "fuzz", 4);
+  std::memcpy(out.data() + BflyMagicAt, BflyMagic, BflyMagicSize);
+  out[BflyVersionMajorAt] = 1;                       // version 1.0
+  PutU32(out, BflyEntryCountAt, 1);
+  PutU32(out, BflySizeCheckAt, ~static_cast<uint32_t>(out.size()));
+  PutU32(out, BflyTableOffsetAt, BflyHeaderSize);    // the table follows the header
+  out[BflyModelScaleAt] = 100;
+  PutU32(out, BflyHeaderSize + BflyEntryOffsetAt, static_cast<uint32_t>(prefix));
+  PutU32(out, BflyHeaderSize + BflyEntryKindAt, BflyKindTexture);
   if (size) std::memcpy(out.data() + prefix, data, size);
   return out;
 }

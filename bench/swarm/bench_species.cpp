@@ -74,8 +74,8 @@ bool WriteGridSpecies(const std::string& folder, int gridSide) {
   layout.Name = "Grid";
   layout.ModelScale = 130;
   std::string error;
-  BflyWriteEntry model{kBflyKindModel, 0, {}};
-  BflyWriteEntry texture{kBflyKindTexture, kBflyModeOpaque, {}};
+  BflyWriteEntry model{BflyKindModel, 0, {}};
+  BflyWriteEntry texture{BflyKindTexture, BflyModeOpaque, {}};
   if (!EncodeMs3d(m, 4, &model.Data, &error)) return false;
   if (!EncodeTga(image, TgaCompression::Uncompressed, &texture.Data, &error)) return false;
   layout.Entries = {model, texture};

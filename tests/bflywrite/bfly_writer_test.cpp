@@ -19,15 +19,15 @@ TEST(BflyWriter, HeaderTableAndDataAreLaidOutAsTheReaderSeeksThem) {
   layout.Flags = 0xA5;
   layout.VersionMajor = 0;
   layout.VersionMinor = 7;
-  layout.Entries = {{kBflyKindModel, 0, {1, 2, 3, 4, 5}},
-                  {kBflyKindTexture, 0, {6, 7}},
-                  {kBflyKindTexture, kBflyModeBrightness, {8, 9, 10}}};
+  layout.Entries = {{BflyKindModel, 0, {1, 2, 3, 4, 5}},
+                  {BflyKindTexture, 0, {6, 7}},
+                  {BflyKindTexture, BflyModeBrightness, {8, 9, 10}}};
   std::vector<uint8_t> b;
   std::string error;
   ASSERT_TRUE(EncodeBflyFile(layout, &b, &error)) << error;
 
-  const size_t table = kBflyHeaderSize;
-  const size_t data = table + 3 * kBflyEntrySize;
+  const size_t table = BflyHeaderSize;
+  const size_t data = table + 3 * BflyEntrySize;
   ASSERT_EQ(b.size(), data + 10);
   EXPECT_STREQ(reinterpret_cast<const char*>(b.data()), "Monarch");
   EXPECT_EQ(0, std::memcmp(b.data() + 40, "BFLY", 4));
@@ -45,7 +45,7 @@ TEST(BflyWriter, HeaderTableAndDataAreLaidOutAsTheReaderSeeksThem) {
   const uint32_t modes[] = {0, 0, 2};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const size_t e = table + i * kBflyEntrySize;
+    const size_t e = table + i * BflyEntrySize;
     EXPECT_EQ(U32At(b, e + 4), offsets[i]);
     EXPECT_EQ(U32At(b, e + 8), kinds[i]);
     EXPECT_EQ(U32At(b, e + 12), modes[i]);
@@ -68,8 +68,8 @@ TEST(BflyWriter, NameMustKeepItsTerminatingZero) {
     EXPECT_EQ(EncodeBflyFile(layout, &b, &error), c.ok);
     if (c.ok) {
       EXPECT_EQ(b[39], 0);
-      EXPECT_EQ(b.size(), kBflyHeaderSize);
-      EXPECT_EQ(U32At(b, 56), ~uint32_t(kBflyHeaderSize));
+      EXPECT_EQ(b.size(), BflyHeaderSize);
+      EXPECT_EQ(U32At(b, 56), ~uint32_t(BflyHeaderSize));
     } else {
       EXPECT_FALSE(error.empty());
     }

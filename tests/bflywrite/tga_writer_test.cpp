@@ -13,7 +13,7 @@ struct Packets {
 
 Packets SplitPackets(const std::vector<uint8_t>& file, size_t bytes) {
   Packets p;
-  size_t at = kTgaHeaderSize;
+  size_t at = TgaHeaderSize;
   while (at < file.size()) {
     uint8_t h = file[at++];
     p.headers.push_back(h);
@@ -97,7 +97,7 @@ TEST(TgaWriter, StoresBottomRowFirstInBlueGreenRedOrder) {
     std::vector<uint8_t> stored;
     if (c == TgaCompression::Uncompressed) {
       EXPECT_EQ(file[2], 2);
-      stored.assign(file.begin() + kTgaHeaderSize, file.end());
+      stored.assign(file.begin() + TgaHeaderSize, file.end());
     } else {
       Packets p = SplitPackets(file, 4);
       EXPECT_EQ(p.headers, (std::vector<uint8_t>{0x81, 0x01}));  // rows never share a packet

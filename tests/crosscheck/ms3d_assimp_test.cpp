@@ -82,8 +82,8 @@ bool WrapModel(const std::vector<uint8_t>& model, const std::string& path) {
   texture.Pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
   BflyWriteSpec layout;
   layout.Name = "Crosscheck";
-  layout.Entries.push_back({kBflyKindModel, 0, model});
-  layout.Entries.push_back({kBflyKindTexture, kBflyModeOpaque, {}});
+  layout.Entries.push_back({BflyKindModel, 0, model});
+  layout.Entries.push_back({BflyKindTexture, BflyModeOpaque, {}});
   std::string error;
   return EncodeTga(texture, TgaCompression::Uncompressed, &layout.Entries[1].Data, &error) &&
          WriteBflyFile(path, layout, &error);

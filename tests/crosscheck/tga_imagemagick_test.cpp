@@ -75,8 +75,8 @@ bool DecodeOurs(const std::vector<uint8_t>& tga, const std::string& path,
                 std::vector<uint8_t>* rgba, TextureImage* image) {
   BflyWriteSpec layout;
   layout.Name = "Crosscheck";
-  layout.Entries.push_back({kBflyKindModel, 0, {0}});
-  layout.Entries.push_back({kBflyKindTexture, kBflyModeOpaque, tga});
+  layout.Entries.push_back({BflyKindModel, 0, {0}});
+  layout.Entries.push_back({BflyKindTexture, BflyModeOpaque, tga});
   std::string error;
   BflyFile file;
   if (!WriteBflyFile(path, layout, &error) || !file.Open(path.c_str()) || !file.SelectEntry(1)) {
@@ -84,7 +84,7 @@ bool DecodeOurs(const std::vector<uint8_t>& tga, const std::string& path,
   }
   if (!ReadTga(*image, &file, 4096)) return false;
   rgba->assign(static_cast<std::size_t>(image->Width) * image->Height * 4, 0);
-  return ConvertToRgba(*image, kBflyModeOpaque, rgba->data());
+  return ConvertToRgba(*image, BflyModeOpaque, rgba->data());
 }
 
 std::vector<uint8_t> Row(const std::vector<uint8_t>& rgba, uint32_t y) {

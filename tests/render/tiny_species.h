@@ -86,7 +86,7 @@ inline void AddSquare(Ms3dWriteModel& m, Vec3 centre, Vec3 u, Vec3 v, float half
 
 inline std::vector<uint8_t> EncodeSpecies(const Ms3dWriteModel& m,
                                           const TgaWriteImage& picture = DiscOnKey(),
-                                          uint32_t mode = kBflyModeColourKey) {
+                                          uint32_t mode = BflyModeColourKey) {
   std::string error;
   BflyWriteSpec layout;
   layout.Name = "Tiny";
@@ -94,7 +94,7 @@ inline std::vector<uint8_t> EncodeSpecies(const Ms3dWriteModel& m,
   std::vector<uint8_t> model, texture, file;
   EXPECT_TRUE(EncodeMs3d(m, 4, &model, &error)) << error;
   EXPECT_TRUE(EncodeTga(picture, TgaCompression::Uncompressed, &texture, &error)) << error;
-  layout.Entries = {{kBflyKindModel, 0, model}, {kBflyKindTexture, mode, texture}};
+  layout.Entries = {{BflyKindModel, 0, model}, {BflyKindTexture, mode, texture}};
   EXPECT_TRUE(EncodeBflyFile(layout, &file, &error)) << error;
   return file;
 }
@@ -114,7 +114,7 @@ inline std::vector<uint8_t> TinyKeyedSpecies() { return EncodeSpecies(TinySquare
 
 // The square with the marked disc on black, brightness as alpha.
 inline std::vector<uint8_t> TinyBrightnessSpecies() {
-  return EncodeSpecies(TinySquareModel(), MarkedDiscOnBlack(), kBflyModeBrightness);
+  return EncodeSpecies(TinySquareModel(), MarkedDiscOnBlack(), BflyModeBrightness);
 }
 
 // Joints "body", "wingl" at (0.1, 0.16, 0.3) and "wingr" at (-0.1, 0.16, 0.3);

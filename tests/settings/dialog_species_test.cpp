@@ -83,7 +83,7 @@ class DialogSpeciesTest : public StoreTest {
   void WriteSpecies(const std::string& name, const std::string& displayName) {
     BflyWriteSpec layout;
     layout.Name = displayName;
-    layout.Entries = {{kBflyKindModel, 0, {1, 2, 3, 4}}, {kBflyKindTexture, 0, {5, 6}}};
+    layout.Entries = {{BflyKindModel, 0, {1, 2, 3, 4}}, {BflyKindTexture, 0, {5, 6}}};
     std::string error;
     ASSERT_TRUE(WriteBflyFile((temp.Path() / name).string(), layout, &error)) << error;
   }

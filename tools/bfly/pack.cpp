@@ -14,7 +14,7 @@ namespace {
 
 struct TextureArgument {
   std::string Path;
-  uint32_t Mode = kBflyModeOpaque;
+  uint32_t Mode = BflyModeOpaque;
 };
 
 struct PackArguments {
@@ -30,9 +30,9 @@ int Refuse(const std::string& text) {
 }
 
 bool ParseMode(const std::string& word, uint32_t* mode) {
-  if (word == "0" || word == "opaque") *mode = kBflyModeOpaque;
-  else if (word == "1" || word == "colour-key" || word == "color-key" || word == "key") *mode = kBflyModeColourKey;
-  else if (word == "2" || word == "brightness") *mode = kBflyModeBrightness;
+  if (word == "0" || word == "opaque") *mode = BflyModeOpaque;
+  else if (word == "1" || word == "colour-key" || word == "color-key" || word == "key") *mode = BflyModeColourKey;
+  else if (word == "2" || word == "brightness") *mode = BflyModeBrightness;
   else return false;
   return true;
 }
@@ -110,12 +110,12 @@ int RunPack(int argc, char** argv) {
   contents.Name = a.Name;
   contents.ModelScale = static_cast<uint8_t>(a.Scale);
   contents.HasAlphaMap = !a.AlphaMap.empty();
-  if (!AddFile(a.Model, kBflyKindModel, 0, &contents, &error)) return Refuse(error);
-  if (contents.HasAlphaMap && !AddFile(a.AlphaMap, kBflyKindTexture, 0, &contents, &error)) {
+  if (!AddFile(a.Model, BflyKindModel, 0, &contents, &error)) return Refuse(error);
+  if (contents.HasAlphaMap && !AddFile(a.AlphaMap, BflyKindTexture, 0, &contents, &error)) {
     return Refuse(error);
   }
   for (const TextureArgument& t : a.Textures) {
-    if (!AddFile(t.Path, kBflyKindTexture, t.Mode, &contents, &error)) return Refuse(error);
+    if (!AddFile(t.Path, BflyKindTexture, t.Mode, &contents, &error)) return Refuse(error);
   }
 
   // Everything the species loader will read must read here, before anything

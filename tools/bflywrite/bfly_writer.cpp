@@ -14,7 +14,7 @@ void SetError(std::string* error, const std::string& text) {
 }
 
 bool CheckSpec(const BflyWriteSpec& layout, std::string* error) {
-  if (layout.Name.size() >= kBflyNameField) {
+  if (layout.Name.size() >= BflyNameSize) {
     SetError(error, "name is longer than 39 bytes");
     return false;
   }
@@ -22,9 +22,9 @@ bool CheckSpec(const BflyWriteSpec& layout, std::string* error) {
     SetError(error, "name holds a zero byte");
     return false;
   }
-  uint64_t total = kBflyHeaderSize + kBflyEntrySize * uint64_t(layout.Entries.size());
+  uint64_t total = BflyHeaderSize + BflyEntrySize * uint64_t(layout.Entries.size());
   for (const BflyWriteEntry& e : layout.Entries) total += e.Data.size();
-  if (total > 0x7FFFFFFFu) {
+  if (total > BflyLargestFile) {
     SetError(error, "file would be larger than 2 GiB");
     return false;
   }
@@ -37,34 +37,34 @@ bool EncodeBflyFile(const BflyWriteSpec& layout, std::vector<uint8_t>* out, std:
   if (!CheckSpec(layout, error)) return false;
   out->clear();
   const uint32_t count = static_cast<uint32_t>(layout.Entries.size());
-  const uint32_t table_offset = kBflyHeaderSize;
+  const uint32_t table_offset = BflyHeaderSize;
 
-  PutFixedString(out, layout.Name, kBflyNameField);
-  PutBytes(out, "BFLY", 4);
-  PutU8(out, layout.VersionMinor);
-  PutU8(out, layout.VersionMajor);
-  PutU16(out, 0);
-  PutU32(out, layout.Flags);
-  PutU32(out, count);
-  const size_t size_check_at = out->size();
-  PutU32(out, 0);  // SizeCheck, patched once the length is known
-  PutU32(out, table_offset);
-  PutU8(out, 0);
-  PutU8(out, layout.ModelScale);
-  PutU8(out, layout.HasAlphaMap ? 1 : 0);
-  PutU8(out, 0);
+  // The header and the table are fixed-size fields, zero where unused; the
+  // size check is set once the length is known.
+  out->assign(BflyHeaderSize + count * BflyEntrySize, 0);
+  uint8_t* header = out->data();
+  std::memcpy(header + BflyNameAt, layout.Name.data(), layout.Name.size());
+  std::memcpy(header + BflyMagicAt, BflyMagic, BflyMagicSize);
+  header[BflyVersionMinorAt] = layout.VersionMinor;
+  header[BflyVersionMajorAt] = layout.VersionMajor;
+  PatchU32(out, BflyFlagsAt, layout.Flags);
+  PatchU32(out, BflyEntryCountAt, count);
+  PatchU32(out, BflyTableOffsetAt, table_offset);
+  header[BflyModelScaleAt] = layout.ModelScale;
+  header[BflyHasAlphaMapAt] = layout.HasAlphaMap ? 1 : 0;
 
-  uint32_t data_offset = table_offset + count * kBflyEntrySize;
-  for (const BflyWriteEntry& e : layout.Entries) {
-    PutU32(out, 0);
-    PutU32(out, data_offset);
-    PutU32(out, e.Kind);
-    PutU32(out, e.TransparencyMode);
+  uint32_t data_offset = table_offset + count * BflyEntrySize;
+  for (uint32_t i = 0; i < count; ++i) {
+    const BflyWriteEntry& e = layout.Entries[i];
+    const size_t entry = table_offset + i * BflyEntrySize;
+    PatchU32(out, entry + BflyEntryOffsetAt, data_offset);
+    PatchU32(out, entry + BflyEntryKindAt, e.Kind);
+    PatchU32(out, entry + BflyEntryModeAt, e.TransparencyMode);
     data_offset += static_cast<uint32_t>(e.Data.size());
   }
   for (const BflyWriteEntry& e : layout.Entries) PutBytes(out, e.Data.data(), e.Data.size());
 
-  PatchU32(out, size_check_at, ~static_cast<uint32_t>(out->size()));
+  PatchU32(out, BflySizeCheckAt, ~static_cast<uint32_t>(out->size()));
   return true;
 }
 

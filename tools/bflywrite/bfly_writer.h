@@ -6,19 +6,7 @@
 #include <string>
 #include <vector>
 
-// Entry kind of a texture image; the model and the alpha map carry no kind
-// that the reader tests, but tools write this one for images too.
-constexpr uint32_t kBflyKindModel = 0;
-constexpr uint32_t kBflyKindTexture = 1;
-
-// Transparency modes of a texture entry in a file without alpha map.
-constexpr uint32_t kBflyModeOpaque = 0;
-constexpr uint32_t kBflyModeColourKey = 1;
-constexpr uint32_t kBflyModeBrightness = 2;
-
-constexpr size_t kBflyHeaderSize = 68;
-constexpr size_t kBflyEntrySize = 16;
-constexpr size_t kBflyNameField = 40;
+#include "bfly/bfly_format.h"
 
 struct BflyWriteEntry {
   uint32_t Kind;

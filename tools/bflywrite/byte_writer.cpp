@@ -34,6 +34,11 @@ void PutFixedString(std::vector<uint8_t>* out, const std::string& text, size_t s
   }
 }
 
+void PatchU16(std::vector<uint8_t>* out, size_t offset, uint16_t v) {
+  (*out)[offset] = static_cast<uint8_t>(v & 0xFF);
+  (*out)[offset + 1] = static_cast<uint8_t>(v >> 8);
+}
+
 void PatchU32(std::vector<uint8_t>* out, size_t offset, uint32_t v) {
   for (int i = 0; i < 4; ++i) (*out)[offset + i] = static_cast<uint8_t>(v >> (8 * i));
 }

@@ -17,7 +17,8 @@ void PutBytes(std::vector<uint8_t>* out, const void* data, size_t size);
 // Writes text into a field of `size` bytes, zero padded. The caller makes sure
 // it fits (a name of size - 1 characters keeps its terminating zero).
 void PutFixedString(std::vector<uint8_t>* out, const std::string& text, size_t size);
-// Overwrites 4 bytes at `offset` with v, little-endian.
+// Overwrite 2 or 4 bytes at `offset` with v, little-endian.
+void PatchU16(std::vector<uint8_t>* out, size_t offset, uint16_t v);
 void PatchU32(std::vector<uint8_t>* out, size_t offset, uint32_t v);
 
 }  // namespace bflywrite

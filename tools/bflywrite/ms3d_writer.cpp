@@ -6,10 +6,6 @@ using namespace bflywrite;
 
 namespace {
 
-constexpr size_t kMaxCount = 65535;
-constexpr size_t kJointFixedSize = 1 + 32 + 32 + 12 + 12 + 2 + 2;
-constexpr size_t kKeyframeSize = 16;
-
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
@@ -26,26 +22,26 @@ void PutVec3(std::vector<uint8_t>* out, const Vec3& v) {
 }
 
 bool CheckModel(const Ms3dWriteModel& m, std::string* error) {
-  if (m.Vertices.size() > kMaxCount || m.Triangles.size() > kMaxCount ||
-      m.Groups.size() > kMaxCount || m.Materials.size() > kMaxCount ||
-      m.Joints.size() > kMaxCount) {
+  if (m.Vertices.size() > Ms3dLargestCount || m.Triangles.size() > Ms3dLargestCount ||
+      m.Groups.size() > Ms3dLargestCount || m.Materials.size() > Ms3dLargestCount ||
+      m.Joints.size() > Ms3dLargestCount) {
     return Fail(error, "a section holds more than 65535 records");
   }
   for (const Ms3dWriteGroup& g : m.Groups) {
-    if (g.TriangleIndices.size() > kMaxCount) return Fail(error, "group " + g.Name + " too large");
-    if (!FitsField(g.Name, kMs3dNameField)) return Fail(error, "group name too long: " + g.Name);
+    if (g.TriangleIndices.size() > Ms3dLargestCount) return Fail(error, "group " + g.Name + " too large");
+    if (!FitsField(g.Name, Ms3dNameSize)) return Fail(error, "group name too long: " + g.Name);
   }
   for (const Ms3dWriteMaterial& mat : m.Materials) {
-    if (!FitsField(mat.Name, kMs3dNameField)) return Fail(error, "material name too long");
-    if (!FitsField(mat.TextureFile, kMs3dFileField) || !FitsField(mat.AlphaMapFile, kMs3dFileField)) {
+    if (!FitsField(mat.Name, Ms3dNameSize)) return Fail(error, "material name too long");
+    if (!FitsField(mat.TextureFile, Ms3dFileNameSize) || !FitsField(mat.AlphaMapFile, Ms3dFileNameSize)) {
       return Fail(error, "material file name too long");
     }
   }
   for (const Ms3dWriteJoint& j : m.Joints) {
-    if (!FitsField(j.Name, kMs3dNameField) || !FitsField(j.ParentName, kMs3dNameField)) {
+    if (!FitsField(j.Name, Ms3dNameSize) || !FitsField(j.ParentName, Ms3dNameSize)) {
       return Fail(error, "joint name too long: " + j.Name);
     }
-    if (j.RotationKeys.size() > kMaxCount || j.TranslationKeys.size() > kMaxCount) {
+    if (j.RotationKeys.size() > Ms3dLargestCount || j.TranslationKeys.size() > Ms3dLargestCount) {
       return Fail(error, "joint " + j.Name + " has more than 65535 keys");
     }
   }
@@ -60,39 +56,39 @@ void PutKeys(std::vector<uint8_t>* out, const std::vector<Ms3dWriteKeyframe>& ke
 }
 
 void PutMaterial(std::vector<uint8_t>* out, const Ms3dWriteMaterial& mat) {
-  PutFixedString(out, mat.Name, kMs3dNameField);
+  PutFixedString(out, mat.Name, Ms3dNameSize);
   for (const auto* colour : {&mat.Ambient, &mat.Diffuse, &mat.Specular, &mat.Emissive}) {
     for (float c : *colour) PutF32(out, c);
   }
   PutF32(out, mat.Shininess);
   PutF32(out, mat.Transparency);
   PutU8(out, mat.Mode);
-  PutFixedString(out, mat.TextureFile, kMs3dFileField);
-  PutFixedString(out, mat.AlphaMapFile, kMs3dFileField);
+  PutFixedString(out, mat.TextureFile, Ms3dFileNameSize);
+  PutFixedString(out, mat.AlphaMapFile, Ms3dFileNameSize);
 }
 
 }  // namespace
 
 size_t Ms3dEncodedSize(const Ms3dWriteModel& m) {
-  size_t size = kMs3dHeaderSize + 5 * 2 + kMs3dAnimationHeaderSize;
-  size += m.Vertices.size() * kMs3dVertexSize;
-  size += m.Triangles.size() * kMs3dTriangleSize;
-  for (const Ms3dWriteGroup& g : m.Groups) size += 1 + 32 + 2 + 2 * g.TriangleIndices.size() + 1;
-  size += m.Materials.size() * kMs3dMaterialSize;
+  size_t size = Ms3dHeaderSize + 5 * Ms3dCountSize + Ms3dAnimationHeaderSize;
+  size += m.Vertices.size() * Ms3dVertexSize;
+  size += m.Triangles.size() * Ms3dTriangleSize;
+  for (const Ms3dWriteGroup& g : m.Groups) size += Ms3dGroupMinimumSize + 2 * g.TriangleIndices.size();
+  size += m.Materials.size() * Ms3dMaterialSize;
   for (const Ms3dWriteJoint& j : m.Joints) {
-    size += kJointFixedSize + kKeyframeSize * (j.RotationKeys.size() + j.TranslationKeys.size());
+    size += Ms3dJointSize + Ms3dKeyframeSize * (j.RotationKeys.size() + j.TranslationKeys.size());
   }
   return size;
 }
 
 bool EncodeMs3d(const Ms3dWriteModel& m, int32_t version, std::vector<uint8_t>* out,
                 std::string* error) {
-  if (version != 3 && version != 4) return Fail(error, "MilkShape 3D version must be 3 or 4");
+  if (version < Ms3dOldestVersion || version > Ms3dNewestVersion) return Fail(error, "MilkShape 3D version must be 3 or 4");
   if (!CheckModel(m, error)) return false;
   out->clear();
   out->reserve(Ms3dEncodedSize(m));
 
-  PutBytes(out, "MS3D000000", 10);
+  PutBytes(out, Ms3dId, Ms3dIdSize);
   PutI32(out, version);
 
   PutU16(out, static_cast<uint16_t>(m.Vertices.size()));
@@ -117,7 +113,7 @@ bool EncodeMs3d(const Ms3dWriteModel& m, int32_t version, std::vector<uint8_t>* 
   PutU16(out, static_cast<uint16_t>(m.Groups.size()));
   for (const Ms3dWriteGroup& g : m.Groups) {
     PutU8(out, g.Flags);
-    PutFixedString(out, g.Name, kMs3dNameField);
+    PutFixedString(out, g.Name, Ms3dNameSize);
     PutU16(out, static_cast<uint16_t>(g.TriangleIndices.size()));
     for (uint16_t i : g.TriangleIndices) PutU16(out, i);
     PutU8(out, static_cast<uint8_t>(g.MaterialIndex));
@@ -133,8 +129,8 @@ bool EncodeMs3d(const Ms3dWriteModel& m, int32_t version, std::vector<uint8_t>* 
   PutU16(out, static_cast<uint16_t>(m.Joints.size()));
   for (const Ms3dWriteJoint& j : m.Joints) {
     PutU8(out, j.Flags);
-    PutFixedString(out, j.Name, kMs3dNameField);
-    PutFixedString(out, j.ParentName, kMs3dNameField);
+    PutFixedString(out, j.Name, Ms3dNameSize);
+    PutFixedString(out, j.ParentName, Ms3dNameSize);
     PutVec3(out, j.Rotation);
     PutVec3(out, j.Position);
     PutU16(out, static_cast<uint16_t>(j.RotationKeys.size()));

@@ -8,15 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bfly/ms3d_format.h"
 #include "math/vec3.h"
-
-constexpr size_t kMs3dHeaderSize = 14;       // "MS3D000000" + version
-constexpr size_t kMs3dVertexSize = 15;
-constexpr size_t kMs3dTriangleSize = 70;
-constexpr size_t kMs3dMaterialSize = 361;
-constexpr size_t kMs3dAnimationHeaderSize = 12;
-constexpr size_t kMs3dNameField = 32;
-constexpr size_t kMs3dFileField = 128;
 
 struct Ms3dWriteVertex {
   uint8_t Flags = 0;

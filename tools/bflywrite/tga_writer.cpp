@@ -8,8 +8,6 @@ using namespace bflywrite;
 
 namespace {
 
-constexpr size_t kMaxPacket = 128;
-
 bool Fail(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
@@ -26,7 +24,7 @@ void PutPixel(std::vector<uint8_t>* out, const uint8_t* rgba, size_t bytes) {
 // Length of the run of equal pixels starting at index i, at most 128.
 size_t RunLength(const uint8_t* row, size_t width, size_t bytes, size_t i) {
   size_t n = 1;
-  while (i + n < width && n < kMaxPacket &&
+  while (i + n < width && n < TgaLargestPacket &&
          std::memcmp(row + (i + n) * bytes, row + i * bytes, bytes) == 0) {
     ++n;
   }
@@ -38,7 +36,7 @@ void EncodeRunLengthRow(std::vector<uint8_t>* out, const uint8_t* row, size_t wi
   while (i < width) {
     size_t run = RunLength(row, width, bytes, i);
     if (run >= 2) {
-      out->push_back(static_cast<uint8_t>(0x80 | (run - 1)));
+      out->push_back(static_cast<uint8_t>(TgaRunPacketBit | (run - 1)));
       PutPixel(out, row + i * bytes, bytes);
       i += run;
       continue;
@@ -46,7 +44,7 @@ void EncodeRunLengthRow(std::vector<uint8_t>* out, const uint8_t* row, size_t wi
     // A raw packet: gather pixels until a run of two or more begins.
     size_t start = i;
     size_t count = 0;
-    while (i < width && count < kMaxPacket && (count == 0 || RunLength(row, width, bytes, i) < 2)) {
+    while (i < width && count < TgaLargestPacket && (count == 0 || RunLength(row, width, bytes, i) < 2)) {
       ++i;
       ++count;
     }
@@ -59,7 +57,7 @@ void EncodeRunLengthRow(std::vector<uint8_t>* out, const uint8_t* row, size_t wi
 
 bool EncodeTga(const TgaWriteImage& image, TgaCompression compression, std::vector<uint8_t>* out,
                std::string* error) {
-  if (image.Width == 0 || image.Height == 0 || image.Width > 65535 || image.Height > 65535) {
+  if (image.Width == 0 || image.Height == 0 || image.Width > TgaLargestSide || image.Height > TgaLargestSide) {
     return Fail(error, "TGA size must be 1 to 65535 in each direction");
   }
   if (image.BitsPerPixel != 24 && image.BitsPerPixel != 32) {
@@ -69,17 +67,14 @@ bool EncodeTga(const TgaWriteImage& image, TgaCompression compression, std::vect
   const size_t stride = size_t(image.Width) * bytes;
   if (image.Pixels.size() != stride * image.Height) return Fail(error, "pixel block has the wrong size");
 
-  out->clear();
-  PutU8(out, 0);  // no identification field
-  PutU8(out, 0);  // no colour map
-  PutU8(out, compression == TgaCompression::RunLength ? 10 : 2);
-  for (int i = 0; i < 5; ++i) PutU8(out, 0);  // no colour map: first entry, length, entry size
-  PutU16(out, 0);                             // x origin
-  PutU16(out, 0);                             // y origin
-  PutU16(out, static_cast<uint16_t>(image.Width));
-  PutU16(out, static_cast<uint16_t>(image.Height));
-  PutU8(out, static_cast<uint8_t>(image.BitsPerPixel));
-  PutU8(out, bytes == 4 ? 8 : 0);  // alpha bits; origin bottom-left
+  // No identification field, no colour map, zero origin: zero but for the
+  // type, the size, the depth and the descriptor.
+  out->assign(TgaHeaderSize, 0);
+  (*out)[TgaTypeAt] = compression == TgaCompression::RunLength ? TgaTypeRunLength : TgaTypeUncompressed;
+  PatchU16(out, TgaWidthAt, static_cast<uint16_t>(image.Width));
+  PatchU16(out, TgaHeightAt, static_cast<uint16_t>(image.Height));
+  (*out)[TgaBitsAt] = static_cast<uint8_t>(image.BitsPerPixel);
+  (*out)[TgaDescriptorAt] = bytes == 4 ? 8 : 0;  // alpha bits; origin bottom-left
 
   for (uint32_t stored = 0; stored < image.Height; ++stored) {
     const uint8_t* row = image.Pixels.data() + (image.Height - 1 - stored) * stride;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bfly/tga_format.h"
+
 struct TgaWriteImage {
   uint32_t Width = 0;
   uint32_t Height = 0;
@@ -20,8 +22,6 @@ struct TgaWriteImage {
 };
 
 enum class TgaCompression { Uncompressed, RunLength };
-
-constexpr size_t kTgaHeaderSize = 18;
 
 // Fails for a size of 0 or over 65535, a depth other than 24 or 32, or a pixel
 // block of the wrong length. Run-length packets never cross a row end.

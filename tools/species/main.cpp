@@ -26,9 +26,9 @@ bool Encode(const TgaWriteImage& img, TgaCompression c, std::vector<uint8_t>* ou
 
 uint32_t ModeOf(TexturePath path) {
   switch (path) {
-    case TexturePath::ColourKey: return kBflyModeColourKey;
-    case TexturePath::Brightness: return kBflyModeBrightness;
-    default: return kBflyModeOpaque;
+    case TexturePath::ColourKey: return BflyModeColourKey;
+    case TexturePath::Brightness: return BflyModeBrightness;
+    default: return BflyModeOpaque;
   }
 }
 
@@ -50,7 +50,7 @@ bool MakeSpecies(const SpeciesDef& def, const std::string& folder) {
                  def.FileName.c_str());
     return false;
   }
-  BflyWriteEntry model{kBflyKindModel, 0, {}};
+  BflyWriteEntry model{BflyKindModel, 0, {}};
   std::string error;
   if (!EncodeMs3d(ms3d, 4, &model.Data, &error)) {
     std::fprintf(stderr, "make_species: %s: %s\n", def.FileName.c_str(), error.c_str());
@@ -61,11 +61,11 @@ bool MakeSpecies(const SpeciesDef& def, const std::string& folder) {
   for (int v = 0; v < def.Variants; ++v) {
     const Picture pic = PaintSpeciesPicture(def, frame, v);
     if (layout.HasAlphaMap && v == 0) {
-      BflyWriteEntry alpha{kBflyKindTexture, 0, {}};
+      BflyWriteEntry alpha{BflyKindTexture, 0, {}};
       if (!Encode(AlphaMapImage(pic), def.Compression, &alpha.Data)) return false;
       layout.Entries.push_back(std::move(alpha));
     }
-    BflyWriteEntry tex{kBflyKindTexture, ModeOf(def.Path), {}};
+    BflyWriteEntry tex{BflyKindTexture, ModeOf(def.Path), {}};
     if (!Encode(TextureImage(def, pic), def.Compression, &tex.Data)) return false;
     layout.Entries.push_back(std::move(tex));
   }

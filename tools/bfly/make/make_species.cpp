@@ -187,7 +187,7 @@ bool MakeSpeciesFromPicture(const RgbaPicture& picture, const MakeOptions& optio
   layout->ModelScale = uint8_t(options.ModelScale);
   layout->HasAlphaMap = false;
   layout->Entries.clear();
-  BflyWriteEntry modelEntry{kBflyKindModel, 0, {}};
+  BflyWriteEntry modelEntry{BflyKindModel, 0, {}};
   std::string error;
   if (!EncodeMs3d(model, 4, &modelEntry.Data, &error)) {
     *found = error;
@@ -195,7 +195,7 @@ bool MakeSpeciesFromPicture(const RgbaPicture& picture, const MakeOptions& optio
   }
   layout->Entries.push_back(std::move(modelEntry));
   const Picture painted = PaintSpeciesPicture(def, frame, 0);
-  BflyWriteEntry texture{kBflyKindTexture, kBflyModeOpaque, {}};
+  BflyWriteEntry texture{BflyKindTexture, BflyModeOpaque, {}};
   if (!EncodeTga(TextureImage(def, painted), def.Compression, &texture.Data, &error)) {
     *found = error;
     return false;

@@ -45,7 +45,7 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
   for (const char* name : {"a-first", "b-second"}) {
     BflyWriteSpec species;
     species.Name = name;
-    species.Entries = {{kBflyKindModel, 0, {1, 2, 3, 4}}, {kBflyKindTexture, 0, {5, 6}}};
+    species.Entries = {{BflyKindModel, 0, {1, 2, 3, 4}}, {BflyKindTexture, 0, {5, 6}}};
     std::string error;
     ASSERT_TRUE(WriteBflyFile(temp.Folder() + "data/" + name + ".bfly", species, &error)) << error;
   }
