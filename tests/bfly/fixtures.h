@@ -1,5 +1,9 @@
 // Builders for the bytes of small .ms3d models, .tga images and .bfly
-// containers, so every test states its fixture in a few lines.
+// containers, so every test states its fixture in a few lines. Unlike the
+// writers in tools/bflywrite they also write what the readers must refuse
+// (a wrong identifier or version, a name without its terminator, bytes after
+// the joints), so they build the bytes themselves, from the formats' shared
+// layouts.
 #ifndef GOSSAMIRE_TESTS_BFLY_FIXTURES_H
 #define GOSSAMIRE_TESTS_BFLY_FIXTURES_H
 
@@ -13,6 +17,8 @@
 #include <unistd.h>
 
 #include "bfly/bfly_file.h"
+#include "bfly/ms3d_format.h"
+#include "bfly/tga_format.h"
 #include "math/vec3.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -30,6 +36,11 @@ struct ByteWriter {
   }
   void Append(const Bytes& b) { Data.insert(Data.end(), b.begin(), b.end()); }
 };
+
+// Overwrites the little-endian number of size bytes at offset at.
+inline void PutAt(Bytes& b, std::size_t at, uint32_t v, std::size_t size = 4) {
+  for (std::size_t k = 0; k < size; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+}
 
 // ---- MilkShape 3D ----------------------------------------------------------
 struct TestVertex {
@@ -70,8 +81,8 @@ struct TestJoint {
 };
 
 struct TestModel {
-  std::string Id = "MS3D000000";
-  int32_t Version = 4;
+  std::string Id = Ms3dId;
+  int32_t Version = Ms3dNewestVersion;
   std::vector<TestVertex> Vertices;
   std::vector<TestTriangle> Triangles;
   std::vector<TestGroup> Groups;
@@ -85,7 +96,7 @@ struct TestModel {
 
 inline Bytes Ms3dBytes(const TestModel& m) {
   ByteWriter w;
-  w.Chars(m.Id, 10);
+  w.Chars(m.Id, Ms3dIdSize);
   w.U32(static_cast<uint32_t>(m.Version));
   w.U16(static_cast<uint32_t>(m.Vertices.size()));
   for (const TestVertex& v : m.Vertices) {
@@ -107,20 +118,20 @@ inline Bytes Ms3dBytes(const TestModel& m) {
   w.U16(static_cast<uint32_t>(m.Groups.size()));
   for (const TestGroup& g : m.Groups) {
     w.U8(0);
-    w.Chars(g.Name, 32);
+    w.Chars(g.Name, Ms3dNameSize);
     w.U16(static_cast<uint32_t>(g.Triangles.size()));
     for (uint16_t t : g.Triangles) w.U16(t);
     w.U8(static_cast<uint8_t>(g.Material));
   }
   w.U16(static_cast<uint32_t>(m.Materials.size()));
   for (const TestMaterial& mat : m.Materials) {
-    w.Chars(mat.Name, 32);
-    for (int k = 0; k < 16; ++k) w.F32(0.25f * (k % 4));
+    w.Chars(mat.Name, Ms3dNameSize);
+    for (int k = 0; k < 4 * 4; ++k) w.F32(0.25f * (k % 4));  // four colours
     w.F32(8.0f);
     w.F32(0.5f);
     w.U8(mat.Mode);
-    w.Chars("wing.tga", 128);
-    w.Chars("", 128);
+    w.Chars("wing.tga", Ms3dFileNameSize);
+    w.Chars("", Ms3dFileNameSize);
   }
   w.F32(m.Fps);
   w.F32(m.CurrentTime);
@@ -128,8 +139,8 @@ inline Bytes Ms3dBytes(const TestModel& m) {
   w.U16(static_cast<uint32_t>(m.Joints.size()));
   for (const TestJoint& j : m.Joints) {
     w.U8(8);
-    w.Chars(j.Name, 32);
-    w.Chars(j.Parent, 32);
+    w.Chars(j.Name, Ms3dNameSize);
+    w.Chars(j.Parent, Ms3dNameSize);
     w.V3(j.Rotation);
     w.V3(j.Position);
     w.U16(static_cast<uint32_t>(j.RotationKeys.size()));
@@ -157,28 +168,25 @@ inline TestModel TinyModel() {
 // The 18-byte header: zero identification length, no colour map, zero origin.
 inline Bytes TgaHeader(uint8_t type, uint32_t width, uint32_t height, uint8_t bits,
                        uint8_t descriptor = 0) {
-  ByteWriter w;
-  w.U8(0);
-  w.U8(0);
-  w.U8(type);
-  for (int i = 0; i < 9; ++i) w.U8(0);
-  w.U16(width);
-  w.U16(height);
-  w.U8(bits);
-  w.U8(descriptor);
-  return w.Data;
+  Bytes h(TgaHeaderSize, 0);
+  h[TgaTypeAt] = type;
+  PutAt(h, TgaWidthAt, width, 2);
+  PutAt(h, TgaHeightAt, height, 2);
+  h[TgaBitsAt] = bits;
+  h[TgaDescriptorAt] = descriptor;
+  return h;
 }
 
 // An uncompressed image from pixels given as stored (blue, green, red[, alpha]).
 inline Bytes TgaUncompressed(uint32_t width, uint32_t height, uint8_t bits, const Bytes& stored) {
-  Bytes b = TgaHeader(2, width, height, bits);
+  Bytes b = TgaHeader(TgaTypeUncompressed, width, height, bits);
   b.insert(b.end(), stored.begin(), stored.end());
   return b;
 }
 
 // A run-length image whose packets are given as raw bytes.
 inline Bytes TgaRunLength(uint32_t width, uint32_t height, uint8_t bits, const Bytes& packets) {
-  Bytes b = TgaHeader(10, width, height, bits);
+  Bytes b = TgaHeader(TgaTypeRunLength, width, height, bits);
   b.insert(b.end(), packets.begin(), packets.end());
   return b;
 }
@@ -193,14 +201,14 @@ inline Bytes TgaSolid(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uin
 // ---- .bfly container ----------------------------------------------------------
 struct TestEntry {
   Bytes Data;
-  uint32_t Kind = 1;
-  uint32_t Mode = 0;
+  uint32_t Kind = BflyKindTexture;
+  uint32_t Mode = BflyModeOpaque;
 };
 
 struct TestBfly {
   std::string Name = "Test Kind";
-  uint8_t VersionMinor = 0;
-  uint8_t VersionMajor = 1;
+  uint8_t VersionMinor = BflyVersionMinor;
+  uint8_t VersionMajor = BflyVersionMajor;
   uint32_t Flags = 0;
   uint8_t ModelScale = 100;
   uint8_t HasAlphaMap = 0;
@@ -211,47 +219,41 @@ struct TestBfly {
 // last entry's data ends the file (a short entry runs into the end, not into
 // the table).
 inline Bytes BflyBytes(const TestBfly& f) {
+  const uint32_t count = static_cast<uint32_t>(f.Entries.size());
+  ByteWriter name;
+  name.Chars(f.Name, BflyNameSize);  // cut to the field, terminator or not
   ByteWriter w;
-  w.Chars(f.Name, 40);
-  w.Chars("BFLY", 4);
-  w.U8(f.VersionMinor);
-  w.U8(f.VersionMajor);
-  w.U16(0);
-  w.U32(f.Flags);
-  w.U32(static_cast<uint32_t>(f.Entries.size()));
-  uint32_t length = BflyHeaderSize + BflyEntrySize * static_cast<uint32_t>(f.Entries.size());
-  std::vector<uint32_t> offsets;
-  for (const TestEntry& e : f.Entries) {
-    offsets.push_back(length);
-    length += static_cast<uint32_t>(e.Data.size());
+  w.Data.assign(BflyHeaderSize + BflyEntrySize * count, 0);
+  std::memcpy(w.Data.data() + BflyNameAt, name.Data.data(), BflyNameSize);
+  std::memcpy(w.Data.data() + BflyMagicAt, BflyMagic, BflyMagicSize);
+  w.Data[BflyVersionMinorAt] = f.VersionMinor;
+  w.Data[BflyVersionMajorAt] = f.VersionMajor;
+  PutAt(w.Data, BflyFlagsAt, f.Flags);
+  PutAt(w.Data, BflyEntryCountAt, count);
+  PutAt(w.Data, BflyTableOffsetAt, BflyHeaderSize);
+  w.Data[BflyModelScaleAt] = f.ModelScale;
+  w.Data[BflyHasAlphaMapAt] = f.HasAlphaMap;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t entry = BflyHeaderSize + BflyEntrySize * i;
+    PutAt(w.Data, entry + BflyEntryOffsetAt, static_cast<uint32_t>(w.Data.size()));
+    PutAt(w.Data, entry + BflyEntryKindAt, f.Entries[i].Kind);
+    PutAt(w.Data, entry + BflyEntryModeAt, f.Entries[i].Mode);
+    w.Append(f.Entries[i].Data);
   }
-  w.U32(~length);
-  w.U32(BflyHeaderSize);
-  w.U8(0);
-  w.U8(f.ModelScale);
-  w.U8(f.HasAlphaMap);
-  w.U8(0);
-  for (std::size_t i = 0; i < f.Entries.size(); ++i) {
-    w.U32(0);
-    w.U32(offsets[i]);
-    w.U32(f.Entries[i].Kind);
-    w.U32(f.Entries[i].Mode);
-  }
-  for (const TestEntry& e : f.Entries) w.Append(e.Data);
+  PutAt(w.Data, BflySizeCheckAt, ~static_cast<uint32_t>(w.Data.size()));
   return w.Data;
 }
 
 // Rewrites the size check after the bytes were edited.
 inline void FixSizeCheck(Bytes& b) {
-  const uint32_t check = ~static_cast<uint32_t>(b.size());
-  for (int k = 0; k < 4; ++k) b[56 + k] = static_cast<uint8_t>(check >> (8 * k));
+  PutAt(b, BflySizeCheckAt, ~static_cast<uint32_t>(b.size()));
 }
 
 // A container with the model at entry 0 and the given entries after it.
 inline Bytes BflyWith(const Bytes& model, std::vector<TestEntry> more = {}, uint8_t alphaMap = 0) {
   TestBfly f;
   f.HasAlphaMap = alphaMap;
-  f.Entries.push_back({model, 0, 0});
+  f.Entries.push_back({model, BflyKindModel, BflyModeOpaque});
   for (TestEntry& e : more) f.Entries.push_back(std::move(e));
   return BflyBytes(f);
 }

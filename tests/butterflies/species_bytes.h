@@ -50,9 +50,10 @@ inline Bytes SpeciesBytes(const TestModel& model, int textures = 1,
                           const std::string& name = "Test Kind") {
   TestBfly f;
   f.Name = name;
-  f.Entries.push_back({Ms3dBytes(model), 0, 0});
+  f.Entries.push_back({Ms3dBytes(model), BflyKindModel, BflyModeOpaque});
   for (int i = 0; i < textures; ++i) {
-    f.Entries.push_back({SolidTexture(static_cast<uint8_t>(40 * i), 200, 90), 1, 0});
+    f.Entries.push_back({SolidTexture(static_cast<uint8_t>(40 * i), 200, 90), BflyKindTexture,
+                         BflyModeOpaque});
   }
   return BflyBytes(f);
 }

@@ -31,8 +31,8 @@ constexpr std::size_t SmallRequest = 4096;
 
 Bytes Ms3dStart() {
   ByteWriter w;
-  w.Chars("MS3D000000", 10);
-  w.U32(4);
+  w.Chars(Ms3dId, Ms3dIdSize);
+  w.U32(Ms3dNewestVersion);
   return w.Data;
 }
 
@@ -52,8 +52,8 @@ ByteWriter UpToJoints(uint32_t jointCount) {
 // One joint record with the given key counts and no keys after it.
 void JointWithKeyCounts(ByteWriter& w, uint32_t rotationKeys, uint32_t translationKeys) {
   w.U8(0);
-  w.Chars("body", 32);
-  w.Chars("", 32);
+  w.Chars("body", Ms3dNameSize);
+  w.Chars("", Ms3dNameSize);
   w.V3({0, 0, 0});
   w.V3({0, 0, 0});
   w.U16(rotationKeys);
@@ -94,7 +94,7 @@ TEST(ForgedCounts, ModelCountsBeyondTheFileAreRefusedBeforeAllocating) {
     w.U16(0);
     w.U16(1);
     w.U8(0);
-    w.Chars("group", 32);
+    w.Chars("group", Ms3dNameSize);
     w.U16(65535);
     w.U8(0xFF);  // no material: the group ends here, without its indices
     cases.push_back({"triangles of a group", w.Data});
