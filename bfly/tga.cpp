@@ -1,6 +1,5 @@
 #include "bfly/tga.h"
 
-
 #include "bfly/bfly_file.h"
 #include "bfly/little_endian.h"
 #include "bfly/owned_array.h"

@@ -35,7 +35,6 @@ bool CheckSpec(const BflyWriteSpec& layout, std::string* error) {
 
 bool EncodeBflyFile(const BflyWriteSpec& layout, std::vector<uint8_t>* out, std::string* error) {
   if (!CheckSpec(layout, error)) return false;
-  out->clear();
   const uint32_t count = static_cast<uint32_t>(layout.Entries.size());
   const uint32_t table_offset = BflyHeaderSize;
 
