@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "backdrop/backdrop.h"
-#include "backdrop/pixels.h"
+#include "platform/pixels.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 

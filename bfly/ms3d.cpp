@@ -5,7 +5,7 @@
 #include "bfly/bfly_file.h"
 #include "bfly/little_endian.h"
 #include "bfly/owned_array.h"
-#include "module/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 

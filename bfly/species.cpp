@@ -11,9 +11,9 @@
 #include "bfly/owned_array.h"
 #include "bfly/texture_upload.h"
 #include "bfly/tga.h"
-#include "module/fatal.h"
+#include "base/fatal.h"
 #include "platform/gl.h"
-#include "platform/random.h"
+#include "base/random.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "bfly/ms3d.h"
 #include "bfly/owned_array.h"
 #include "butterflies/skeleton.h"
-#include "module/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 

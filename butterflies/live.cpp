@@ -5,8 +5,8 @@
 #include "bfly/owned_array.h"
 #include "bfly/species.h"
 #include "butterflies/skeleton.h"
-#include "module/fatal.h"
-#include "platform/random.h"
+#include "base/fatal.h"
+#include "base/random.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "bfly/ms3d.h"
 #include "bfly/owned_array.h"
 #include "math/quat.h"
-#include "module/fatal.h"
+#include "base/fatal.h"
 
 bool BuildSkeleton(Skeleton& skeleton, const Ms3dModel& model) {
   skeleton.JointCount = model.JointCount;

@@ -24,7 +24,7 @@
 #include "hosts/common/quit_request.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
-#include "platform/random.h"
+#include "base/random.h"
 
 namespace {
 

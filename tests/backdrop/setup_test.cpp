@@ -18,7 +18,7 @@
 #include "module/frame.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "settings/settings.h"
 #include "tests/backdrop/backdrop_support.h"
 #include "tests/support/gl_trace.h"

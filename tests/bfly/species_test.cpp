@@ -11,7 +11,7 @@
 #include "bfly/tga.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "tests/bfly/fixtures.h"
 #include "tests/bfly/message_capture.h"
 

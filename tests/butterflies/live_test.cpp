@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "butterflies/live.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "tests/butterflies/test_species.h"
 
 namespace {

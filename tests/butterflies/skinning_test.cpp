@@ -8,7 +8,7 @@
 #include "butterflies/live.h"
 #include "butterflies/skeleton.h"
 #include "butterflies/skinning.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "tests/butterflies/test_species.h"
 
 namespace {

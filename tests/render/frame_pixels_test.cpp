@@ -23,7 +23,7 @@
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/gl.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "settings/settings.h"
 
 namespace {

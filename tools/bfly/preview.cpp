@@ -8,7 +8,7 @@
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "platform/gl.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "still_butterfly.h"
 
 namespace {

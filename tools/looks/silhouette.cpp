@@ -10,7 +10,7 @@
 #include "hosts/frame_output/png_output.h"
 #include "looks.h"
 #include "platform/gl.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "render/butterfly_draw.h"
 #include "still_butterfly.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <new>
 
-#include "backdrop/pixels.h"
+#include "platform/pixels.h"
 #include "platform/platform.h"
 #include "platform/posix/picture/bitmap.h"
 #include "platform/posix/wayland/output_layout.h"
