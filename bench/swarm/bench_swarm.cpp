@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/random.h"
 #include "bench/swarm/bench_species.h"
 #include "butterflies/live.h"
 #include "butterflies/skinning.h"
@@ -17,7 +18,6 @@
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
-#include "base/random.h"
 #include "settings/settings.h"
 
 namespace {

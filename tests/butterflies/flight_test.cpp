@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "butterflies/flight.h"
 #include "butterflies/live.h"
 #include "butterflies/skinning.h"
 #include "math/quat.h"
-#include "base/random.h"
 #include "tests/butterflies/test_species.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "butterflies/swarm.h"
 #include "base/random.h"
+#include "butterflies/swarm.h"
 #include "settings/settings.h"
 #include "tests/bfly/message_capture.h"
 #include "tests/butterflies/test_species.h"

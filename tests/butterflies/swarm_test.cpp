@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "butterflies/live.h"
 #include "butterflies/swarm.h"
-#include "base/random.h"
 #include "settings/settings.h"
 #include "tests/bfly/message_capture.h"
 #include "tests/butterflies/test_species.h"

@@ -17,10 +17,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/random.h"
 #include "butterflies/swarm.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
-#include "base/random.h"
 
 namespace {
 
