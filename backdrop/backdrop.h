@@ -8,11 +8,12 @@
 // The one OpenGL texture name of the backdrop; 0 until a source made one.
 extern uint32_t BackdropTexture;
 
-// restore false: moves the host's saver window off the screen (its top-left
-// corner to where its bottom-right corner was), has the desktop repaint and
-// waits 1000 ms. restore true: moves it back to the screen's top-left corner.
-// Its size never changes; with no window nothing happens.
-void MoveSaverWindow(bool restore);
+// restore false: moves the host's saver window (the window the host named)
+// off the screen (its top-left corner to where its bottom-right corner was),
+// has the desktop repaint and waits 1000 ms. restore true: moves it back to
+// the screen's top-left corner. Its size never changes; with no window
+// nothing happens.
+void MoveSaverWindow(uintptr_t window, bool restore);
 
 // Copies the screen into a new BackdropTexture; false (texture untouched)
 // when there is no screen to read or the bitmap cannot be made.
@@ -30,8 +31,9 @@ bool PickRandomPicture(const char* folder, char* name);
 // picture of the folder at path, into a new 512 x 512 texture named by texture.
 bool LoadBackdropPicture(const char* path, uint32_t& texture);
 
-// Draws BackdropTexture over the whole drawing area in its own orthographic
-// projection; leaves colour white, lighting and depth test on, modelview mode.
-void DrawBackdrop();
+// Draws BackdropTexture over the whole drawing area, width x height, in its
+// own orthographic projection; leaves colour white, lighting and depth test
+// on, modelview mode.
+void DrawBackdrop(int32_t width, int32_t height);
 
 #endif

@@ -1,10 +1,9 @@
 #include "backdrop/backdrop.h"
-#include "module/engine_info.h"
 #include "platform/gl.h"
 
-void DrawBackdrop() {
-  const GLdouble width = EngineInfo.Width;
-  const GLdouble height = EngineInfo.Height;
+void DrawBackdrop(int32_t drawWidth, int32_t drawHeight) {
+  const GLdouble width = drawWidth;
+  const GLdouble height = drawHeight;
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0.0, width, 0.0, height, -1.0, 1.0);

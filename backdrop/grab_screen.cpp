@@ -1,26 +1,25 @@
 // Getting the saver window out of the way and copying the screen into the
 // backdrop texture.
 #include "backdrop/backdrop.h"
-#include "backdrop/pixels.h"
-#include "module/engine_info.h"
 #include "platform/gl.h"
+#include "platform/pixels.h"
 #include "platform/platform.h"
 
 uint32_t BackdropTexture = 0;
 
-void MoveSaverWindow(bool restore) {
+void MoveSaverWindow(uintptr_t window, bool restore) {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
-  if (!PlatformGetWindowRect(EngineInfo.Window, &left, &top, &right, &bottom)) return;
+  if (!PlatformGetWindowRect(window, &left, &top, &right, &bottom)) return;
   const int32_t width = right - left;
   const int32_t height = bottom - top;
   if (restore) {
-    PlatformMoveWindow(EngineInfo.Window, 0, 0, width, height, false);
+    PlatformMoveWindow(window, 0, 0, width, height, false);
     return;
   }
   // The top-left corner goes where the bottom-right corner was: a full-screen
   // window leaves the screen entirely, and what it covered repaints. A window
   // that stays (not the host's to move) uncovers nothing worth waiting for.
-  if (!PlatformMoveWindow(EngineInfo.Window, right, bottom, width, height, true)) return;
+  if (!PlatformMoveWindow(window, right, bottom, width, height, true)) return;
   PlatformRepaintDesktop();
   PlatformSleep(1000);
 }

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "backdrop/backdrop.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "settings/file_search.h"
 
 namespace {

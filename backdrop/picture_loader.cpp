@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "backdrop/backdrop.h"
-#include "backdrop/pixels.h"
 #include "platform/gl.h"
+#include "platform/pixels.h"
 #include "platform/platform.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "base/fatal.h"
 #include "bfly/bfly_file.h"
 #include "bfly/little_endian.h"
 #include "bfly/owned_array.h"
-#include "module/fatal.h"
 
 namespace {
 

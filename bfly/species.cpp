@@ -5,15 +5,15 @@
 #include <initializer_list>
 #include <new>
 
+#include "base/fatal.h"
+#include "base/random.h"
 #include "bfly/bfly_file.h"
 #include "bfly/model_prep.h"
 #include "bfly/ms3d.h"
 #include "bfly/owned_array.h"
 #include "bfly/texture_upload.h"
 #include "bfly/tga.h"
-#include "module/fatal.h"
 #include "platform/gl.h"
-#include "platform/random.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "bfly/ms3d.h"
 #include "bfly/owned_array.h"
 #include "butterflies/skeleton.h"
-#include "module/fatal.h"
 
 namespace {
 

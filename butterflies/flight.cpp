@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/random.h"
 #include "bfly/species.h"
 #include "butterflies/live.h"
 #include "butterflies/skinning.h"
 #include "math/quat.h"
-#include "module/camera.h"
-#include "platform/random.h"
 
 namespace {
 
@@ -27,7 +26,9 @@ constexpr float StrokeStartsBelow = 10.0f;
 constexpr float LiftLimit = 100.0f;
 constexpr double SettleRate = 10.0;
 
-inline bool InView(Vec3 p, float radius) { return SphereInFrustum(p.x, p.y, p.z, radius); }
+inline bool InView(const FrustumPlanesRecord& view, Vec3 p, float radius) {
+  return SphereInFrustum(view, p.x, p.y, p.z, radius);
+}
 
 // x += (target - x) × rate, component by component, in double precision.
 inline Vec3 Approach(Vec3 x, Vec3 target, double rate) {
@@ -63,16 +64,16 @@ void Settle(Butterfly& b, float yaw) {
 
 // On a landing plane with the landing timer run out: settle when far enough
 // inside the view, else wait 2 to 7 seconds more.
-void ReachPlane(Butterfly& b, float extent, float yaw) {
+void ReachPlane(Butterfly& b, const FrustumPlanesRecord& view, float extent, float yaw) {
   if (b.LandingTimer >= 0.0f) return;
-  if (InView(b.Position, -0.5f * extent)) {
+  if (InView(view, b.Position, -0.5f * extent)) {
     Settle(b, yaw);
   } else {
     b.LandingTimer = static_cast<float>(RandomNext() % 6 + 2);
   }
 }
 
-void FlyingStep(Butterfly& b, float speedFactor, float dt) {
+void FlyingStep(Butterfly& b, const FrustumPlanesRecord& view, float speedFactor, float dt) {
   const Species& species = *b.Species;
   const double s = species.SizeFactor;
   const float e = species.Extent;
@@ -85,29 +86,29 @@ void FlyingStep(Butterfly& b, float speedFactor, float dt) {
   b.Position.y = static_cast<float>(b.Position.y +
                                     (s + 1.0) * 0.5 * (static_cast<double>(speedFactor) * b.Lift * dt));
   const bool entered = b.EnteredView;  // once in view, never out of it again
-  if (entered && !InView(b.Position, 2.0f * e)) b.Position = old;
+  if (entered && !InView(view, b.Position, 2.0f * e)) b.Position = old;
   Steer(b, MaxTurnRate, dt);
   b.LandingTimer -= dt;
   if (b.Position.z < BackLandingPlane) {
     b.Position.z = BackLandingPlane;
-    ReachPlane(b, e, 180.0f);
+    ReachPlane(b, view, e, 180.0f);
   }
   if (b.Position.z > FrontLandingPlane) {
     b.Position.z = FrontLandingPlane;
-    ReachPlane(b, e, 0.0f);
+    ReachPlane(b, view, e, 0.0f);
   }
   // The view is wider just behind the back plane than on it, so holding a
   // butterfly on the plane can move it out of view: the position it ends the
   // frame at is what counts, both for coming into view and for staying in it.
   if (entered) {
-    if (!InView(b.Position, 2.0f * e)) b.Position = old;
+    if (!InView(view, b.Position, 2.0f * e)) b.Position = old;
   } else {
-    b.EnteredView = InView(b.Position, 2.0f * e);
+    b.EnteredView = InView(view, b.Position, 2.0f * e);
   }
   b.StateTimer -= dt;
   const float d2 = DistanceSquared(b.Position, b.Target);
   const double ra = s * 0.5 + 0.5;
-  if (b.StateTimer < 0.0f || d2 < ra * ra * 100.0 || !InView(b.Position, KeepWaypointMargin)) {
+  if (b.StateTimer < 0.0f || d2 < ra * ra * 100.0 || !InView(view, b.Position, KeepWaypointMargin)) {
     PickWaypoint(b);
   }
 }
@@ -228,11 +229,11 @@ void Steer(Butterfly& b, float maxTurnRate, float dt) {
   b.Heading = MatrixTransformPoint(b.Orientation, Vec3{0.0f, 0.0f, 1.0f});
 }
 
-void FlightPass(Butterfly& b, float speedFactor, float dt) {
+void FlightPass(Butterfly& b, const FrustumPlanesRecord& view, float speedFactor, float dt) {
   b.Pace = static_cast<float>(b.Pace + (static_cast<double>(b.TargetPace) - b.Pace) * dt);
   b.Speed = static_cast<float>(b.Speed + (static_cast<double>(b.TargetSpeed) - b.Speed) * dt);
   if (b.State == Flying) {
-    FlyingStep(b, speedFactor, dt);
+    FlyingStep(b, view, speedFactor, dt);
   } else if (b.State == Settled) {
     SettledStep(b, dt);
   } else {
@@ -254,12 +255,13 @@ void PoseWings(Butterfly& b) {
   PoseMesh(b);
 }
 
-void UpdateFlight(Butterfly& b, float speedFactor, float timeStep) {
+void UpdateFlight(Butterfly& b, const FrustumPlanesRecord& view, float speedFactor,
+                  float timeStep) {
   if (!b.Species) return;
   // "!(x > 0)" also catches NaN.
   const float step = !(timeStep > 0.0f) ? 0.0f : std::min(timeStep, MaxFlightStep);
   const int passes = std::max(1, static_cast<int>(std::ceil(step / MaxFlightSubStep - 1e-4f)));
   const float dt = step / passes;
-  for (int i = 0; i < passes; ++i) FlightPass(b, speedFactor, dt);
+  for (int i = 0; i < passes; ++i) FlightPass(b, view, speedFactor, dt);
   if (b.State == Flying || b.State == Settled) PoseWings(b);
 }

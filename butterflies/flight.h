@@ -6,6 +6,7 @@
 #define GOSSAMIRE_BUTTERFLIES_FLIGHT_H
 
 #include "butterflies/butterfly.h"
+#include "math/frustum.h"
 
 // The landing planes: just in front of the backdrop, and near the viewer.
 constexpr float BackLandingPlane = -40.0f;
@@ -21,15 +22,18 @@ constexpr float MaxFlightSubStep = 1.0f / 30.0f;
 // that was paused, a suspended machine) carries on as if this much had passed.
 constexpr float MaxFlightStep = 0.2f;
 
-// One frame of the butterfly's behaviour, then the mesh posed by its wings.
+// One frame of the butterfly's behaviour in the given view, then the mesh
+// posed by its wings.
 // The step is bounded first: negative (or NaN) counts as 0, anything above
 // MaxFlightStep as MaxFlightStep, and it runs in equal passes of at most
 // MaxFlightSubStep; the mesh is posed once, after the last pass.
-void UpdateFlight(Butterfly& butterfly, float speedFactor, float timeStep);
+void UpdateFlight(Butterfly& butterfly, const FrustumPlanesRecord& view, float speedFactor,
+                  float timeStep);
 
 // One pass of the behaviour with the step exactly as given: smoothing, the
 // state's step and the wing step of the state it is in afterwards (no posing).
-void FlightPass(Butterfly& butterfly, float speedFactor, float dt);
+void FlightPass(Butterfly& butterfly, const FrustumPlanesRecord& view, float speedFactor,
+                float dt);
 
 // Turns the body toward the Target at limited rates: updates DesiredTurnRate,
 // TurnRate, Angles, Orientation and Heading.

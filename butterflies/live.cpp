@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/fatal.h"
+#include "base/random.h"
 #include "bfly/owned_array.h"
 #include "bfly/species.h"
 #include "butterflies/skeleton.h"
-#include "module/fatal.h"
-#include "platform/random.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "butterflies/skeleton.h"
 
+#include "base/fatal.h"
 #include "bfly/ms3d.h"
 #include "bfly/owned_array.h"
 #include "math/quat.h"
-#include "module/fatal.h"
 
 bool BuildSkeleton(Skeleton& skeleton, const Ms3dModel& model) {
   skeleton.JointCount = model.JointCount;

@@ -2,14 +2,13 @@
 
 #include <cstring>
 
+#include "base/fatal.h"
+#include "base/random.h"
 #include "bfly/bfly_file.h"
 #include "bfly/owned_array.h"
 #include "butterflies/flight.h"
 #include "butterflies/live.h"
-#include "module/camera.h"
-#include "module/fatal.h"
 #include "platform/platform.h"
-#include "platform/random.h"
 #include "settings/settings.h"
 
 namespace {
@@ -178,12 +177,12 @@ bool Swarm::Init(const SwarmOptions& options) {
   return true;
 }
 
-void Swarm::Update(float speedFactor, float timeStep) {
+void Swarm::Update(const FrustumPlanesRecord& view, float speedFactor, float timeStep) {
   for (int32_t i = 0; i < ButterflyCount; ++i) {
     Butterfly& b = Butterflies[i];
     if (!b.Made) continue;
     if (b.State >= Flying) {
-      UpdateFlight(b, speedFactor, timeStep);
+      UpdateFlight(b, view, speedFactor, timeStep);
       continue;
     }
     if (RandomNext() % 20 != 1) continue;
@@ -196,7 +195,8 @@ void Swarm::Update(float speedFactor, float timeStep) {
       b.Position.z = Tenth(RandomNext() % 600, -30.0);
       b.Position.y = Tenth(RandomNext() % 600, -30.0);
       b.Position.x = Tenth(RandomNext() % 1200, -60.0);
-    } while (PointInFrustum(b.Position.x, b.Position.y, b.Position.z) && ++draws < MaxStartDraws);
+    } while (PointInFrustum(view, b.Position.x, b.Position.y, b.Position.z) &&
+             ++draws < MaxStartDraws);
   }
 }
 

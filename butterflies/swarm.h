@@ -11,6 +11,7 @@
 
 #include "bfly/species.h"
 #include "butterflies/butterfly.h"
+#include "math/frustum.h"
 
 struct SettingsRecord;
 
@@ -57,9 +58,10 @@ struct Swarm {
   // SelectedIndex from SelectedFile (exact match; slot 0 and its name when
   // none matches); a negative mix mode becomes 0.
   void SelectSpecies(int32_t& mixMode);
-  // One frame: waiting butterflies come in with a chance of one in twenty
-  // from outside the view; the others fly.
-  void Update(float speedFactor, float timeStep);
+  // One frame in the given view (the planes of this frame's camera):
+  // waiting butterflies come in with a chance of one in twenty from outside
+  // it; the others fly.
+  void Update(const FrustumPlanesRecord& view, float speedFactor, float timeStep);
   // Draws every released butterfly, as a shadow or as itself.
   void Draw(bool shadowPass) const;
   void ReleaseButterflies();

@@ -12,7 +12,7 @@ set(GOSSAMIRE_FUZZ_READER_SOURCES
   ${root}/butterflies/skeleton.cpp
   ${root}/math/matrix4.cpp
   ${root}/math/quat.cpp
-  ${root}/module/fatal.cpp
+  ${root}/base/fatal.cpp
   ${root}/fuzz/memory_file.cpp
   ${root}/fuzz/quiet_platform.cpp
   ${root}/platform/posix/system/regular_file.cpp

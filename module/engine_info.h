@@ -1,5 +1,5 @@
-// What the host tells the module through SetEngineInfo and SetModuleFont,
-// and the module's identity constants.
+// What the host tells the module through SetEngineInfo and SetModuleFont.
+// The module's identity constants are in base/identity.h.
 #ifndef GOSSAMIRE_MODULE_ENGINE_INFO_H
 #define GOSSAMIRE_MODULE_ENGINE_INFO_H
 
@@ -21,11 +21,5 @@ extern EngineInfoRecord EngineInfo;
 
 constexpr int ModuleFontEntries = 96;
 extern uint32_t ModuleFont[ModuleFontEntries];
-
-constexpr const char ModuleName[] = "3D Gossamire Screensaver";
-constexpr const char RegistryName[] = "Gossamire";
-constexpr double ModuleVersion = 1.0;
-constexpr int32_t ModuleType = 0;
-constexpr int32_t ModuleFlags = 1;
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/identity.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/platform.h"

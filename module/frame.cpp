@@ -4,12 +4,13 @@
 #include <new>
 
 #include "backdrop/backdrop.h"
+#include "base/fatal.h"
+#include "base/random.h"
 #include "butterflies/swarm.h"
 #include "module/camera.h"
-#include "module/fatal.h"
+#include "module/engine_info.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
-#include "platform/random.h"
 #include "render/butterfly_draw.h"
 #include "render/shadow.h"
 #include "settings/settings.h"
@@ -24,7 +25,7 @@ namespace {
 
 void SetupSettingsAndLight() {
   LoadSettings();
-  if (Settings.BGType == 0) MoveSaverWindow(false);
+  if (Settings.BGType == 0) MoveSaverWindow(EngineInfo.Window, false);
   RandomSeed(PlatformMilliseconds());
   ConfigureLight();
   glCullFace(GL_BACK);
@@ -34,7 +35,7 @@ void SetupSettingsAndLight() {
 // next; every step sees BGType as the step before left it.
 void SetupBackdrop() {
   if (Settings.BGType == 0 && !GrabScreen()) {
-    MoveSaverWindow(true);
+    MoveSaverWindow(EngineInfo.Window, true);
     Settings.BGType = 1;
   }
   char path[260];
@@ -60,7 +61,7 @@ bool PassGrabDelay() {
   if (Settings.BGType != 0) return true;
   if (GrabDelay < 4) ++GrabDelay;
   if (GrabDelay == 1 || GrabDelay == 2) return false;
-  if (GrabDelay == 3) MoveSaverWindow(true);
+  if (GrabDelay == 3) MoveSaverWindow(EngineInfo.Window, true);
   return true;
 }
 
@@ -101,13 +102,16 @@ void DrawFrame() {
   if (!PassGrabDelay()) return;
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glEnable(GL_TEXTURE_2D);
-  DrawBackdrop();
+  DrawBackdrop(EngineInfo.Width, EngineInfo.Height);
   SetProjection(1.0f);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   PlaceCamera();
   PlaceLight();
+  // The swarm flies in the view just placed: the planes are read back from GL.
   ExtractFrustum();
-  if (TheSwarm) TheSwarm->Update(SceneSpeedFactor(Settings), static_cast<float>(LastStep));
+  if (TheSwarm) {
+    TheSwarm->Update(FrustumPlanes, SceneSpeedFactor(Settings), static_cast<float>(LastStep));
+  }
   glEnable(GL_CULL_FACE);
   if (Settings.WantShadow) {
     BeginShadowPass(LightPosition.x, LightPosition.y, LightPosition.z, 1.0f);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "module/engine_info.h"
+#include "base/identity.h"
 #include "platform/platform.h"
 #include "settings/file_search.h"
 #include "settings/settings_key.h"

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "hosts/common/frame_stats.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "hosts/common/quit_request.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
-#include "platform/random.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "backdrop/backdrop.h"
-#include "platform/random.h"
+#include "base/random.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/random.h"
 #include "bench/swarm/bench_species.h"
 #include "butterflies/live.h"
 #include "butterflies/skinning.h"
@@ -17,7 +18,6 @@
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
-#include "platform/random.h"
 #include "settings/settings.h"
 
 namespace {
@@ -74,7 +74,7 @@ bool MakeFlyingSwarm(Swarm& swarm, int count) {
   settings.BFlySize = 70;
   std::snprintf(settings.BFlyPath, sizeof settings.BFlyPath, "%s", scene.Data.c_str());
   if (!swarm.Init(settings)) return false;
-  for (int frame = 0; frame < 600; ++frame) swarm.Update(0.75f, 1.0f / 60);
+  for (int frame = 0; frame < 600; ++frame) swarm.Update(FrustumPlanes, 0.75f, 1.0f / 60);
   return true;
 }
 
@@ -93,7 +93,7 @@ void BM_SwarmUpdate(benchmark::State& state) {
     vertices += swarm.Butterflies[i].VertexCount;
   }
   for (auto _ : state) {
-    swarm.Update(0.75f, 1.0f / 60);
+    swarm.Update(FrustumPlanes, 0.75f, 1.0f / 60);
     benchmark::ClobberMemory();
   }
   const double frames = static_cast<double>(state.iterations());

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "backdrop/backdrop.h"
-#include "backdrop/pixels.h"
 #include "hosts/headless_gl/headless_gl.h"
-#include "module/engine_info.h"
 #include "platform/gl.h"
+#include "platform/pixels.h"
 #include "platform/platform.h"
 #include "tests/backdrop/backdrop_support.h"
 #include "tests/support/gl_trace.h"
@@ -30,14 +29,10 @@ class GrabTest : public ::testing::Test {
   static void TearDownTestSuite() { HeadlessGlDestroy(&gl_); }
   void SetUp() override {
     unsetenv("DISPLAY");
-    EngineInfo.Width = 200;
-    EngineInfo.Height = 150;
-    EngineInfo.Window = 0;
     BackdropTexture = 0;
   }
   void TearDown() override {
     if (BackdropTexture) glDeleteTextures(1, &BackdropTexture);
-    EngineInfo.Window = 0;
   }
   static HeadlessGl gl_;
 };
@@ -51,9 +46,8 @@ TEST_F(GrabTest, WithoutADisplayTheGrabFailsAndTouchesNothing) {
   EXPECT_FALSE(GlTraceContains("glGenTextures"));
   BackdropTexture = 0;
   // Nothing to move and no wait either.
-  EngineInfo.Window = 12345;
   const auto start = std::chrono::steady_clock::now();
-  MoveSaverWindow(false);
+  MoveSaverWindow(12345, false);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
@@ -106,7 +100,7 @@ TEST_F(GrabTest, TheGrabShowsTheScreenUprightInItsOwnColours) {
     // Drawn, the screen's top-left is the frame's top-left.
     glColor4f(1, 1, 1, 1);
     glEnable(GL_TEXTURE_2D);
-    DrawBackdrop();
+    DrawBackdrop(200, 150);
     std::vector<uint8_t> frame(200 * 150 * 4);
     HeadlessGlReadTopDown(gl_, frame.data());
     EXPECT_TRUE(Near(&frame[0], Red)) << Describe(&frame[0]);
@@ -120,10 +114,9 @@ TEST_F(GrabTest, TheSaverWindowLeavesTheScreenAndComesBackWithItsSize) {
   PrivateXServer server(1024, 768, 24);
   ASSERT_TRUE(server.Running());
   TestWindow window(0, 0, 1024, 768);
-  EngineInfo.Window = window.Id();
   int x = -1, y = -1, width = 0, height = 0;
   const auto start = std::chrono::steady_clock::now();
-  MoveSaverWindow(false);
+  MoveSaverWindow(window.Id(), false);
   // It waits a second for the desktop to repaint.
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   ASSERT_TRUE(window.Geometry(&x, &y, &width, &height));
@@ -131,7 +124,7 @@ TEST_F(GrabTest, TheSaverWindowLeavesTheScreenAndComesBackWithItsSize) {
   EXPECT_EQ(y, 768);
   EXPECT_EQ(width, 1024);
   EXPECT_EQ(height, 768);
-  MoveSaverWindow(true);
+  MoveSaverWindow(window.Id(), true);
   ASSERT_TRUE(window.Geometry(&x, &y, &width, &height));
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
@@ -143,9 +136,8 @@ TEST_F(GrabTest, AWindowThatIsGoneIsLeftAlone) {
   PrivateXServer server(320, 240, 24);
   ASSERT_TRUE(server.Running());
   // No such window: the X error is caught and nothing moves or waits.
-  EngineInfo.Window = 0x1ffffffe;
   const auto start = std::chrono::steady_clock::now();
-  MoveSaverWindow(false);
+  MoveSaverWindow(0x1ffffffe, false);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_TRUE(GrabScreen());
 }

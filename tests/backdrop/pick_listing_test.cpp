@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "backdrop/backdrop.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backdrop/backdrop.h"
-#include "platform/random.h"
+#include "base/random.h"
 #include "settings/file_search.h"
 #include "tests/backdrop/backdrop_support.h"
 

@@ -8,7 +8,6 @@
 
 #include "backdrop/backdrop.h"
 #include "hosts/headless_gl/headless_gl.h"
-#include "module/engine_info.h"
 #include "platform/gl.h"
 #include "tests/backdrop/backdrop_support.h"
 #include "tests/support/gl_trace.h"
@@ -27,11 +26,7 @@ class PictureTest : public ::testing::Test {
     ASSERT_TRUE(HeadlessGlCreate(FrameWidth, FrameHeight, &gl_, error, sizeof error)) << error;
   }
   static void TearDownTestSuite() { HeadlessGlDestroy(&gl_); }
-  void SetUp() override {
-    EngineInfo.Width = FrameWidth;
-    EngineInfo.Height = FrameHeight;
-    BackdropTexture = 0;
-  }
+  void SetUp() override { BackdropTexture = 0; }
   // Writes a quadrant picture into the folder and returns its path.
   std::string Quadrants(FileFormat format, int width, int height, const std::string& stem = "p") {
     const std::string path = folder_.File(stem + "." + FormatName(format));
@@ -61,7 +56,7 @@ class PictureTest : public ::testing::Test {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
     glEnable(GL_TEXTURE_2D);
-    DrawBackdrop();
+    DrawBackdrop(FrameWidth, FrameHeight);
     std::vector<uint8_t> frame(FrameWidth * FrameHeight * 4);
     HeadlessGlReadTopDown(gl_, frame.data());
     auto at = [&](int x, int y) { return &frame[(static_cast<size_t>(y) * FrameWidth + x) * 4]; };
@@ -193,11 +188,9 @@ TEST_F(PictureTest, ALongPathIsRefusedNotCutIntoAnother) {
 }
 
 TEST_F(PictureTest, BackdropQuadCoversTheAreaWithTheTextureBottomLeftAtTheOrigin) {
-  EngineInfo.Width = 1024;
-  EngineInfo.Height = 768;
   BackdropTexture = 7;
   GlTraceClear();
-  DrawBackdrop();
+  DrawBackdrop(1024, 768);
   EXPECT_EQ(GlTraceFiltered({"gl"}),
             (Calls{"glMatrixMode(GL_PROJECTION)", "glLoadIdentity()",
                    "glOrtho(0, 1024, 0, 768, -1, 1)", "glMatrixMode(GL_MODELVIEW)",

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "backdrop/backdrop.h"
+#include "base/random.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
-#include "platform/random.h"
 #include "settings/settings.h"
 #include "tests/backdrop/backdrop_support.h"
 #include "tests/support/gl_trace.h"

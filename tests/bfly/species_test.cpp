@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/random.h"
 #include "bfly/bfly_file.h"
 #include "bfly/ms3d.h"
 #include "bfly/species.h"
@@ -11,7 +12,6 @@
 #include "bfly/tga.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
-#include "platform/random.h"
 #include "tests/bfly/fixtures.h"
 #include "tests/bfly/message_capture.h"
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "butterflies/flight.h"
 #include "butterflies/live.h"
 #include "butterflies/skinning.h"
 #include "math/quat.h"
-#include "platform/random.h"
 #include "tests/butterflies/test_species.h"
 
 namespace {
@@ -186,7 +186,7 @@ TEST_F(FlightTest, LandingPlanesClampAndSettle) {
     SCOPED_TRACE(r.name);
     FlyStillAt(r.position);
     b_.LandingTimer = r.landingTimer;
-    UpdateFlight(b_, 0.75f, 1.0f / 60);
+    UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 60);
     EXPECT_EQ(b_.State, r.state);
     EXPECT_EQ(b_.Position.z, r.z);
     if (r.state == Settled) {
@@ -213,9 +213,9 @@ TEST_F(FlightTest, PlaneNearTheViewEdgeWaitsAgain) {
     SCOPED_TRACE(z);
     FlyStillAt(Vec3{x, 0, z});
     b_.LandingTimer = -0.5f;
-    ASSERT_TRUE(SphereInFrustum(x, 0, z, 0.0f));
-    ASSERT_FALSE(SphereInFrustum(x, 0, z < 0 ? -40.0f : 32.0f, -0.5f * Extent()));
-    UpdateFlight(b_, 0.75f, 1.0f / 60);
+    ASSERT_TRUE(SphereInFrustum(FrustumPlanes, x, 0, z, 0.0f));
+    ASSERT_FALSE(SphereInFrustum(FrustumPlanes, x, 0, z < 0 ? -40.0f : 32.0f, -0.5f * Extent()));
+    UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 60);
     EXPECT_EQ(b_.State, Flying);
     EXPECT_TRUE(IsWhole(b_.LandingTimer));
     EXPECT_GE(b_.LandingTimer, 2.0f);
@@ -227,7 +227,7 @@ TEST_F(FlightTest, SettlingFrameNearTheWaypointRestsTenSeconds) {
   FlyStillAt(Vec3{0, 0, -40.3f});
   b_.Target = Vec3{1, 1, -40};
   b_.LandingTimer = -1.0f;
-  UpdateFlight(b_, 0.75f, 1.0f / 60);
+  UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 60);
   EXPECT_EQ(b_.State, Settled);
   EXPECT_EQ(b_.StateTimer, 10.0f);
 }
@@ -235,13 +235,13 @@ TEST_F(FlightTest, SettlingFrameNearTheWaypointRestsTenSeconds) {
 TEST_F(FlightTest, SettlingTurnsIntoTheRestingPose) {
   FlyStillAt(Vec3{0, 0, -40.3f});
   b_.LandingTimer = -1.0f;
-  UpdateFlight(b_, 0.75f, 1.0f / 60);
+  UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 60);
   ASSERT_EQ(b_.State, Settled);
   b_.StateTimer = 100.0f;
   float blend = 0.0f;
   int frames = 0;
   while (blend < 1.0f && frames < 100) {
-    UpdateFlight(b_, 0.75f, 1.0f / 60);
+    UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 60);
     EXPECT_GT(b_.SettleBlend, blend);
     EXPECT_LE(b_.SettleBlend, 1.0f);
     blend = b_.SettleBlend;
@@ -261,7 +261,7 @@ TEST_F(FlightTest, TakeOffHeadsAwayFromThePlaneFromRest) {
     b_.Heading = Vec3{0.3f, 0.2f, 0.5f};
     b_.StateTimer = 0.001f;
     b_.SettleBlend = 1.0f;
-    UpdateFlight(b_, 0.75f, 1.0f / 60);
+    UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 60);
     EXPECT_EQ(b_.State, Flying);
     EXPECT_EQ(b_.Heading.x, 0.3f);
     EXPECT_EQ(b_.Heading.y, 0.2f);
@@ -280,7 +280,7 @@ TEST_F(FlightTest, FarOutsideTheViewRedrawsTheWaypointEveryFrame) {
   for (int frame = 0; frame < 20; ++frame) {
     b_.StateTimer = 4.0f;
     const Vec3 before = b_.Target;
-    UpdateFlight(b_, 0.75f, 1.0f / 60);
+    UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 60);
     EXPECT_EQ(b_.StateTimer, 10.0f);
     EXPECT_FALSE(before.x == b_.Target.x && before.y == b_.Target.y && before.z == b_.Target.z);
     EXPECT_GE(b_.Target.x, -40.0f);
@@ -310,7 +310,7 @@ TEST_F(FlightTest, NewWaypointDrawsZThenYThenXThenPace) {
     SCOPED_TRACE(row.seed);
     FlyStillAt(Vec3{0, 0, 0});  // at its waypoint: a new one is due
     RandomSeed(row.seed);
-    UpdateFlight(b_, 0.75f, 1.0f / 60);
+    UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 60);
     EXPECT_FLOAT_EQ(b_.Target.z, row.target.z);
     EXPECT_FLOAT_EQ(b_.Target.y, row.target.y);
     EXPECT_FLOAT_EQ(b_.Target.x, row.target.x);
@@ -325,7 +325,7 @@ TEST_F(FlightTest, OnceInViewAMoveOutIsUndone) {
   b_.Speed = b_.TargetSpeed = 1000.0f;
   b_.Lift = 100.0f;
   b_.StateTimer = 5.0f;
-  UpdateFlight(b_, 0.75f, 0.05f);
+  UpdateFlight(b_, FrustumPlanes, 0.75f, 0.05f);
   EXPECT_EQ(b_.Position.x, 30.0f);
   EXPECT_EQ(b_.Position.y, 0.0f);  // the lift of that frame too
   EXPECT_EQ(b_.Position.z, 0.0f);
@@ -335,7 +335,7 @@ TEST_F(FlightTest, OnceInViewAMoveOutIsUndone) {
   b_.Position = Vec3{200, 0, 0};
   b_.Heading = Vec3{1, 0, 0};
   b_.Speed = b_.TargetSpeed = 100.0f;
-  UpdateFlight(b_, 0.75f, 1.0f / 30);
+  UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 30);
   EXPECT_GT(b_.Position.x, 203.0f);
   EXPECT_FALSE(b_.EnteredView);
 }
@@ -349,7 +349,7 @@ TEST_F(FlightTest, WingsBeatAsMirrorImagesAndLiftStaysBounded) {
     const float targetBefore = b_.WingTargets.z;
     const float dt = frame % 7 == 0 ? 1.0f / 30 : 1.0f / 60;
     b_.StateTimer = 5.0f;
-    UpdateFlight(b_, 0.75f, dt);
+    UpdateFlight(b_, FrustumPlanes, 0.75f, dt);
     if (b_.State != Flying) break;
     const Matrix4 t = MatrixTranspose(b_.Poses[left].Animation);
     ASSERT_EQ(0, std::memcmp(t.m, b_.Poses[right].Animation.m, sizeof t.m));
@@ -385,9 +385,9 @@ TEST_F(FlightTest, TimeStepIsBounded) {
       x->EnteredView = true;
     }
     RandomSeed(12);
-    for (int i = 0; i < 30; ++i) UpdateFlight(a, 0.75f, r.step);
+    for (int i = 0; i < 30; ++i) UpdateFlight(a, FrustumPlanes, 0.75f, r.step);
     RandomSeed(12);
-    for (int i = 0; i < 30; ++i) UpdateFlight(b, 0.75f, r.same);
+    for (int i = 0; i < 30; ++i) UpdateFlight(b, FrustumPlanes, 0.75f, r.same);
     EXPECT_EQ(a.Position.x, b.Position.x);
     EXPECT_EQ(a.Position.y, b.Position.y);
     EXPECT_EQ(a.Position.z, b.Position.z);
@@ -406,18 +406,18 @@ TEST_F(FlightTest, HeldOnTheBackPlaneItStaysInView) {
   const double slope = std::tan(22.5 * 0.017453292519943295) * 4.0 / 3.0;
   const double margin = 2.0 * Extent() / std::cos(std::atan(slope));  // 2e, measured along x
   const float x0 = static_cast<float>((60.0 + 40.0) * slope + margin - 0.01);
-  ASSERT_TRUE(SphereInFrustum(x0, 0, -40, 2.0f * Extent()));
+  ASSERT_TRUE(SphereInFrustum(FrustumPlanes, x0, 0, -40, 2.0f * Extent()));
   FlyStillAt(Vec3{x0, 0, -40});
   const float length = std::sqrt(0.2f * 0.2f + 1.0f);
   b_.Heading = Vec3{0.2f / length, 0, -1.0f / length};
   b_.Speed = b_.TargetSpeed = length * 60.0f;  // (0.2, 0, -1) in a frame of 1/60 s
   b_.StateTimer = 5.0f;
-  ASSERT_TRUE(SphereInFrustum(x0 + 0.2f, 0, -41, 2.0f * Extent()));
-  ASSERT_FALSE(SphereInFrustum(x0 + 0.2f, 0, -40, 2.0f * Extent()));
-  UpdateFlight(b_, 0.75f, 1.0f / 60);
+  ASSERT_TRUE(SphereInFrustum(FrustumPlanes, x0 + 0.2f, 0, -41, 2.0f * Extent()));
+  ASSERT_FALSE(SphereInFrustum(FrustumPlanes, x0 + 0.2f, 0, -40, 2.0f * Extent()));
+  UpdateFlight(b_, FrustumPlanes, 0.75f, 1.0f / 60);
   EXPECT_EQ(b_.Position.x, x0);
   EXPECT_EQ(b_.Position.z, -40.0f);
-  EXPECT_TRUE(SphereInFrustum(b_.Position.x, b_.Position.y, b_.Position.z, 2.0f * Extent()));
+  EXPECT_TRUE(SphereInFrustum(FrustumPlanes, b_.Position.x, b_.Position.y, b_.Position.z, 2.0f * Extent()));
 }
 
 // Without joints named exactly "wingl" and "wingr" the wings keep their rest
@@ -433,7 +433,7 @@ TEST_F(FlightTest, SpeciesWithoutWingsFliesInItsRestPose) {
   ASSERT_TRUE(InitFromSpecies(b, *slot.Species));
   SetState(b, Flying);
   b.EnteredView = true;
-  for (int frame = 0; frame < 120; ++frame) UpdateFlight(b, 0.75f, 1.0f / 60);
+  for (int frame = 0; frame < 120; ++frame) UpdateFlight(b, FrustumPlanes, 0.75f, 1.0f / 60);
   EXPECT_EQ(b.Lift, -100.0f);
   EXPECT_EQ(b.WingAngles.z, 0.0f);
   Butterfly rest;
@@ -461,9 +461,9 @@ TEST_F(FlightTest, SlowFrameRunsInShortPasses) {
     x->Target = Vec3{-10, 5, 0};
   }
   RandomSeed(22);
-  UpdateFlight(a, 0.75f, 0.1f);
+  UpdateFlight(a, FrustumPlanes, 0.75f, 0.1f);
   RandomSeed(22);
-  for (int i = 0; i < 3; ++i) FlightPass(b, 0.75f, 0.1f / 3);
+  for (int i = 0; i < 3; ++i) FlightPass(b, FrustumPlanes, 0.75f, 0.1f / 3);
   PoseWings(b);
   EXPECT_EQ(a.Position.x, b.Position.x);
   EXPECT_EQ(a.Position.y, b.Position.y);

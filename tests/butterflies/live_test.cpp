@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "butterflies/live.h"
-#include "platform/random.h"
 #include "tests/butterflies/test_species.h"
 
 namespace {

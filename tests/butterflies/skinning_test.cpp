@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "butterflies/flight.h"
 #include "butterflies/live.h"
 #include "butterflies/skeleton.h"
 #include "butterflies/skinning.h"
-#include "platform/random.h"
 #include "tests/butterflies/test_species.h"
 
 namespace {

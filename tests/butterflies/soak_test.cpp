@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "butterflies/swarm.h"
-#include "platform/random.h"
 #include "settings/settings.h"
 #include "tests/bfly/message_capture.h"
 #include "tests/butterflies/test_species.h"
@@ -133,7 +133,7 @@ class SoakTest : public ::testing::Test {
       const float step = steps[k % steps.size()];
       elapsed += step > 0.0f ? std::min(step, 0.2f) : 0.0f;  // as far as a frame moves them
       Counting = true;
-      swarm_.Update(0.75f, step);
+      swarm_.Update(FrustumPlanes, 0.75f, step);
       Counting = false;
       entered = 0;
       for (int32_t i = 0; i < swarm_.ButterflyCount; ++i) {
@@ -143,7 +143,7 @@ class SoakTest : public ::testing::Test {
         if (!b.EnteredView) continue;
         ++entered;
         const float e = b.Species->Extent;
-        ASSERT_TRUE(SphereInFrustum(b.Position.x, b.Position.y, b.Position.z, 2.0f * e))
+        ASSERT_TRUE(SphereInFrustum(FrustumPlanes, b.Position.x, b.Position.y, b.Position.z, 2.0f * e))
             << "butterfly " << i << " left the view at frame " << frames << ": " << b.Position.x
             << ", " << b.Position.y << ", " << b.Position.z;
       }

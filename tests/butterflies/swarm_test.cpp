@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "butterflies/live.h"
 #include "butterflies/swarm.h"
-#include "platform/random.h"
 #include "settings/settings.h"
 #include "tests/bfly/message_capture.h"
 #include "tests/butterflies/test_species.h"
@@ -64,7 +64,7 @@ TEST_F(SwarmTest, FolderWithoutValidDataReportsNoData) {
     EXPECT_FALSE(swarm_.Init(settings_));
     EXPECT_EQ(CapturedMessages(), Errors({"No BFly Data Found!"}));
     EXPECT_EQ(swarm_.ButterflyCount, 0);
-    swarm_.Update(0.75f, 1.0f / 60);  // harmless
+    swarm_.Update(FrustumPlanes, 0.75f, 1.0f / 60);  // harmless
   }
 }
 
@@ -186,7 +186,7 @@ TEST_F(SwarmTest, ButterflyCountEdges) {
   settings_.MaxBFly = 0;
   ASSERT_TRUE(swarm_.Init(settings_));
   EXPECT_EQ(swarm_.ButterflyCount, 0);
-  swarm_.Update(0.75f, 1.0f / 60);
+  swarm_.Update(FrustumPlanes, 0.75f, 1.0f / 60);
   EXPECT_TRUE(CapturedMessages().empty());
   settings_.MaxBFly = -1;
   Swarm negative;
@@ -203,7 +203,7 @@ TEST_F(SwarmTest, ButterfliesOfAFailedSpeciesStayOut) {
   AddSpecies("bad.bfly", SpeciesBytes(bad));
   ASSERT_TRUE(swarm_.Init(settings_));
   EXPECT_EQ(CapturedMessages(), Errors({"Not a valid MS3D file!"}));
-  for (int frame = 0; frame < 200; ++frame) swarm_.Update(0.75f, 1.0f / 60);
+  for (int frame = 0; frame < 200; ++frame) swarm_.Update(FrustumPlanes, 0.75f, 1.0f / 60);
   for (int32_t i = 0; i < swarm_.ButterflyCount; ++i) {
     EXPECT_FALSE(swarm_.Butterflies[i].Made);
     EXPECT_EQ(swarm_.Butterflies[i].State, Inactive);
@@ -219,7 +219,7 @@ TEST_F(SwarmTest, ReleasesAboutOneInTwentyFromOutsideTheView) {
     waitedFrames += waitingBefore;
     bool wasWaiting[100];
     for (int i = 0; i < 100; ++i) wasWaiting[i] = swarm_.Butterflies[i].State == Inactive;
-    swarm_.Update(0.75f, 1.0f / 60);
+    swarm_.Update(FrustumPlanes, 0.75f, 1.0f / 60);
     waitingBefore = 0;
     for (int i = 0; i < 100; ++i) {
       const Butterfly& b = swarm_.Butterflies[i];
@@ -232,7 +232,7 @@ TEST_F(SwarmTest, ReleasesAboutOneInTwentyFromOutsideTheView) {
       SCOPED_TRACE(i);
       EXPECT_EQ(b.State, Flying);
       EXPECT_EQ(b.Speed, 0.0f);
-      EXPECT_FALSE(PointInFrustum(b.Position.x, b.Position.y, b.Position.z));
+      EXPECT_FALSE(PointInFrustum(FrustumPlanes, b.Position.x, b.Position.y, b.Position.z));
       EXPECT_GE(b.Position.x, -60.0f);
       EXPECT_LE(b.Position.x, 59.9f + 1e-4f);
       for (float c : {b.Position.y, b.Position.z}) {
@@ -275,7 +275,7 @@ TEST_F(SwarmTest, ReleaseDrawsStateTargetThenPositionUntilOutOfView) {
       start.y = tenth(RandomNext() % 600, -30.0);
       start.x = tenth(RandomNext() % 1200, -60.0);
       ++starts;
-    } while (PointInFrustum(start.x, start.y, start.z));
+    } while (PointInFrustum(FrustumPlanes, start.x, start.y, start.z));
     if (starts < 2) continue;  // only seeds that redraw
     const int next = RandomNext();
     SCOPED_TRACE(seed);
@@ -283,7 +283,7 @@ TEST_F(SwarmTest, ReleaseDrawsStateTargetThenPositionUntilOutOfView) {
     Butterfly& b = swarm_.Butterflies[0];
     Reset(b);
     RandomSeed(seed);
-    swarm_.Update(0.75f, 1.0f / 60);
+    swarm_.Update(FrustumPlanes, 0.75f, 1.0f / 60);
     ASSERT_EQ(b.State, Flying);
     EXPECT_EQ(b.TargetPace, pace);
     EXPECT_EQ(b.Target.z, target.z);
@@ -308,7 +308,7 @@ TEST_F(SwarmTest, ReleasesEmptyTheSwarmAndMayRepeat) {
   EXPECT_EQ(swarm_.Slots, nullptr);
   swarm_.ReleaseCatalogue();
   swarm_.ReleaseButterflies();
-  swarm_.Update(0.75f, 1.0f / 60);
+  swarm_.Update(FrustumPlanes, 0.75f, 1.0f / 60);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(CameraTest, PointsInsideAndOutside) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << "(" << r.x << ", " << r.y << ", " << r.z << ")");
-    EXPECT_EQ(PointInFrustum(r.x, r.y, r.z), r.inside);
+    EXPECT_EQ(PointInFrustum(FrustumPlanes, r.x, r.y, r.z), r.inside);
   }
 }
 
@@ -64,23 +64,23 @@ TEST_F(CameraTest, PlanesAreNormalisedAndFaceInwards) {
 }
 
 TEST_F(CameraTest, SphereTouchingFromOutsideIsOutside) {
-  EXPECT_TRUE(SphereInFrustum(0, 26, 0, 2.0f));
-  EXPECT_FALSE(SphereInFrustum(0, 26, 0, 0.5f));
+  EXPECT_TRUE(SphereInFrustum(FrustumPlanes, 0, 26, 0, 2.0f));
+  EXPECT_FALSE(SphereInFrustum(FrustumPlanes, 0, 26, 0, 0.5f));
   // Exactly on the top plane: the point test is strict, the sphere test is not.
   const float* top = FrustumPlanes.Plane[PlaneTop];
   const float y = -top[3] / top[1];
   const float s = top[1] * y + top[3];
   if (s == 0.0f) {
-    EXPECT_FALSE(PointInFrustum(0, y, 0));
-    EXPECT_TRUE(SphereInFrustum(0, y, 0, 0.001f));
+    EXPECT_FALSE(PointInFrustum(FrustumPlanes, 0, y, 0));
+    EXPECT_TRUE(SphereInFrustum(FrustumPlanes, 0, y, 0, 0.001f));
   }
 }
 
 TEST(CameraPlanes, ZeroPlanesBeforeTheFirstFrame) {
   FrustumPlanes = FrustumPlanesRecord{};
-  EXPECT_FALSE(PointInFrustum(0, 0, 0));
-  EXPECT_TRUE(SphereInFrustum(0, 0, 0, 1.0f));
-  EXPECT_TRUE(SphereInFrustum(100, 100, 100, 0.01f));
+  EXPECT_FALSE(PointInFrustum(FrustumPlanes, 0, 0, 0));
+  EXPECT_TRUE(SphereInFrustum(FrustumPlanes, 0, 0, 0, 1.0f));
+  EXPECT_TRUE(SphereInFrustum(FrustumPlanes, 100, 100, 100, 0.01f));
 }
 
 // A plane lying exactly through a point: set it by hand so the test is exact.
@@ -90,10 +90,10 @@ TEST(CameraPlanes, PointExactlyOnAPlaneIsOutside) {
     p[0] = 0; p[1] = 0; p[2] = 1; p[3] = 10;  // z > -10
   }
   FrustumPlanes = planes;
-  EXPECT_TRUE(PointInFrustum(0, 0, -9));
-  EXPECT_FALSE(PointInFrustum(0, 0, -10));
-  EXPECT_TRUE(SphereInFrustum(0, 0, -11, 1.5f));
-  EXPECT_FALSE(SphereInFrustum(0, 0, -11, 1.0f));  // touching from outside
+  EXPECT_TRUE(PointInFrustum(FrustumPlanes, 0, 0, -9));
+  EXPECT_FALSE(PointInFrustum(FrustumPlanes, 0, 0, -10));
+  EXPECT_TRUE(SphereInFrustum(FrustumPlanes, 0, 0, -11, 1.5f));
+  EXPECT_FALSE(SphereInFrustum(FrustumPlanes, 0, 0, -11, 1.0f));  // touching from outside
   FrustumPlanes = FrustumPlanesRecord{};
 }
 

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/gl.h"
-#include "platform/random.h"
 #include "settings/settings.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/random.h"
 #include "bfly/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "platform/gl.h"
-#include "platform/random.h"
 #include "still_butterfly.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "butterflies/swarm.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "hosts/frame_output/png_output.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "looks.h"
+#include "base/random.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
-#include "platform/random.h"
 #include "render/butterfly_draw.h"
 
 namespace {
@@ -84,7 +84,7 @@ bool MeasureBrightness(const BrightnessOptions& o, BrightnessResult* r, std::str
       SetProjection(1.0f);
       PlaceCamera();
       ExtractFrustum();
-      swarm->Update(1.0f, step);
+      swarm->Update(FrustumPlanes, 1.0f, step);
       if (f < warmup || (f - warmup) % o.Every != 0) continue;
       DrawPass(*swarm, Pass::Lit);
       Read(gl, &lit);

@@ -6,11 +6,11 @@
 
 #include "bfly/species.h"
 #include "butterflies/butterfly.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "hosts/frame_output/png_output.h"
+#include "hosts/headless_gl/headless_gl.h"
 #include "looks.h"
+#include "base/random.h"
 #include "platform/gl.h"
-#include "platform/random.h"
 #include "render/butterfly_draw.h"
 #include "still_butterfly.h"
 

@@ -12,12 +12,12 @@
 #include <cstring>
 #include <new>
 
-#include "backdrop/pixels.h"
+#include "platform/pixels.h"
 #include "platform/platform.h"
 #include "platform/posix/picture/bitmap.h"
-#include "platform/posix/wayland/output_layout.h"
 #include "platform/posix/screen/screen_sources.h"
 #include "platform/posix/system/host_hooks.h"
+#include "platform/posix/wayland/output_layout.h"
 #include "platform/posix/wayland/shm_frame.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"

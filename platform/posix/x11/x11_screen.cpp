@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "backdrop/pixels.h"
+#include "platform/pixels.h"
 #include "platform/platform.h"
 #include "platform/posix/picture/bitmap.h"
 #include "platform/posix/screen/screen_sources.h"

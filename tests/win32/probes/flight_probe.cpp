@@ -17,10 +17,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/random.h"
 #include "butterflies/swarm.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
-#include "platform/random.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     }
   }
   for (int frame = 1; frame <= 600; ++frame) {
-    swarm.Update(0.75f, 1.0f / 60);
+    swarm.Update(FrustumPlanes, 0.75f, 1.0f / 60);
     if (frame % 60 == 0) PrintSwarm(swarm, frame);
   }
   return 0;

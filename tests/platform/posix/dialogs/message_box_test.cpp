@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "module/fatal.h"
+#include "base/fatal.h"
 #include "platform/platform.h"
 #include "tests/platform/posix/dialogs/gtk_driver.h"
 #include "tests/support/xvfb.h"

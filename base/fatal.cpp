@@ -1,4 +1,4 @@
-#include "module/fatal.h"
+#include "base/fatal.h"
 
 #include "platform/platform.h"
 

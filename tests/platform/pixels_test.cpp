@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "backdrop/pixels.h"
+#include "platform/pixels.h"
 
 namespace {
 

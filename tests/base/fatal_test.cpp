@@ -1,8 +1,8 @@
 // The fatal message and the module's random generator.
 #include <gtest/gtest.h>
 
-#include "module/fatal.h"
-#include "platform/random.h"
+#include "base/fatal.h"
+#include "base/random.h"
 
 namespace {
 int QuitRequests = 0;

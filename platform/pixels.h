@@ -1,6 +1,6 @@
 // Sizes and pixel work shared by the screen grab and the picture loader.
-#ifndef GOSSAMIRE_BACKDROP_PIXELS_H
-#define GOSSAMIRE_BACKDROP_PIXELS_H
+#ifndef GOSSAMIRE_PLATFORM_PIXELS_H
+#define GOSSAMIRE_PLATFORM_PIXELS_H
 
 #include <cstddef>
 #include <cstdint>

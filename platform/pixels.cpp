@@ -1,4 +1,4 @@
-#include "backdrop/pixels.h"
+#include "platform/pixels.h"
 
 #include <cstring>
 
