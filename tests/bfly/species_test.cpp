@@ -13,7 +13,7 @@
 #include "platform/gl.h"
 #include "platform/random.h"
 #include "tests/bfly/fixtures.h"
-#include "tests/bfly/message_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

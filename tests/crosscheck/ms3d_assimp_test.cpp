@@ -18,8 +18,8 @@
 #include "bfly/ms3d.h"
 #include "bflywrite/bfly_writer.h"
 #include "bflywrite/tga_writer.h"
-#include "tests/bfly/message_capture.h"
 #include "tests/crosscheck/whole_file.h"
+#include "tests/support/message_capture.h"
 #include "tests/support/process.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "bfly/bfly_file.h"
-#include "bfly/tga.h"
 #include "bfly/texture_upload.h"
+#include "bfly/tga.h"
 #include "bflywrite/bfly_writer.h"
-#include "tests/bfly/message_capture.h"
 #include "tests/crosscheck/whole_file.h"
+#include "tests/support/message_capture.h"
 #include "tests/support/process.h"
 
 namespace {
