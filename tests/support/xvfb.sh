@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts and test scripts: an X server of the script's own, on the
 # first free display, which Xvfb reports through -displayfd once it accepts
 # connections.
