@@ -14,7 +14,7 @@ set(GOSSAMIRE_FUZZ_READER_SOURCES
   ${root}/math/quat.cpp
   ${root}/base/fatal.cpp
   ${root}/fuzz/memory_file.cpp
-  ${root}/fuzz/quiet_platform.cpp
+  ${root}/tests/support/message_capture.cpp
   ${root}/platform/posix/system/regular_file.cpp
   ${root}/platform/posix/system/bounded_file.cpp
   ${root}/platform/posix/system/host_hooks.cpp

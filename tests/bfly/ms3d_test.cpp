@@ -4,7 +4,7 @@
 #include "bfly/bfly_file.h"
 #include "bfly/ms3d.h"
 #include "tests/bfly/fixtures.h"
-#include "tests/bfly/message_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
 #include "tests/bfly/fixtures.h"
-#include "tests/bfly/message_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "bfly/texture_upload.h"
 #include "bfly/tga.h"
 #include "tests/bfly/fixtures.h"
-#include "tests/bfly/message_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,35 +11,16 @@
 #include <sstream>
 
 #include "tests/bfly/fixtures.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-struct ToolRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs the tool with the arguments (each already shell-safe) and collects
-// its exit status, standard output and standard error; shell commands in
-// before run first (limits, say).
-ToolRun Tool(const std::string& arguments, const std::string& before = "") {
-  const std::string errPath = TestTempPath("tool-stderr.txt");
-  const std::string command = before + std::string(BFLY_TOOL) + " " + arguments + " 2>" + errPath;
-  ToolRun run;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.Out.append(buffer, got);
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errPath);
-  std::stringstream text;
-  text << err.rdbuf();
-  run.Err = text.str();
-  return run;
+// Runs the tool with the arguments (each already shell-safe) through the
+// shell and collects its exit status, standard output and standard error;
+// shell commands in before run first (limits, say).
+ProcessResult Tool(const std::string& arguments, const std::string& before = "") {
+  return RunProcess("/bin/sh", {"-c", before + std::string(BFLY_TOOL) + " " + arguments});
 }
 
 Bytes ReadFile(const std::string& path) {
@@ -72,8 +52,8 @@ TEST(BflyTool, InfoDescribesAValidFile) {
                {withAlpha, 1, 0},
                {{}, 0, 0}};
   const std::string path = WriteTempFile("info.bfly", BflyBytes(f));
-  const ToolRun run = Tool("info " + path);
-  EXPECT_EQ(run.Status, 0) << run.Err;
+  const ProcessResult run = Tool("info " + path);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
   for (const char* line : {"name: \"Peacock\"", "version: 1.0", "model scale: 120", "alpha map: no",
                            "entries: 4 (table at 68)",
                            "vertices 3, triangles 1, groups 1, materials 1, joints 4",
@@ -133,12 +113,12 @@ TEST(BflyTool, InfoGivesTheReasonForAnInvalidFile) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const std::string path = WriteTempFile("invalid.bfly", row.bytes);
-    const ToolRun run = Tool("info " + path);
-    EXPECT_EQ(run.Status, 1);
+    const ProcessResult run = Tool("info " + path);
+    EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Err.find(row.reason), std::string::npos) << run.Err;
   }
-  const ToolRun missing = Tool("info " + Temp("no-such.bfly"));
-  EXPECT_EQ(missing.Status, 1);
+  const ProcessResult missing = Tool("info " + Temp("no-such.bfly"));
+  EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_NE(missing.Err.find("invalid: no file"), std::string::npos) << missing.Err;
 }
 
@@ -154,12 +134,12 @@ TEST(BflyTool, PackUnpackRoundTripKeepsEveryByte) {
   WriteTempFile("pack-wing.tga", wing);
   WriteTempFile("pack-spots.tga", spots);
   const std::string out = Temp("packed.bfly");
-  ToolRun run = Tool("pack -o " + out + " --name 'Red Admiral' --scale 130 --model " + m +
+  ProcessResult run = Tool("pack -o " + out + " --name 'Red Admiral' --scale 130 --model " + m +
                  " --alpha-map " + a + " --texture " + w + ":brightness --texture " + s);
-  ASSERT_EQ(run.Status, 0) << run.Err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
 
   run = Tool("info " + out);
-  ASSERT_EQ(run.Status, 0) << run.Err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_NE(run.Out.find("name: \"Red Admiral\""), std::string::npos);
   EXPECT_NE(run.Out.find("alpha map: yes"), std::string::npos);
   EXPECT_NE(run.Out.find("entry 2: offset"), std::string::npos);
@@ -167,7 +147,7 @@ TEST(BflyTool, PackUnpackRoundTripKeepsEveryByte) {
 
   const std::string folder = Temp("unpacked");
   run = Tool("unpack " + out + " " + folder);
-  ASSERT_EQ(run.Status, 0) << run.Err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(ReadFile(Temp("unpacked/model.ms3d")), model);
   EXPECT_EQ(ReadFile(Temp("unpacked/alpha-map.tga")), alpha);
   EXPECT_EQ(ReadFile(Temp("unpacked/texture-2.tga")), wing);
@@ -208,14 +188,14 @@ TEST(BflyTool, PackRefusesWhatTheLoaderCouldNotUse) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::remove(Temp("refused.bfly").c_str());
-    const ToolRun run = Tool(row.arguments);
-    EXPECT_EQ(run.Status, 1);
+    const ProcessResult run = Tool(row.arguments);
+    EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Err.find(row.message), std::string::npos) << run.Err;
     EXPECT_TRUE(ReadFile(Temp("refused.bfly")).empty());  // nothing written
   }
   // 39 bytes is the longest name that keeps its zero.
-  const ToolRun run = Tool(base + " --name " + std::string(39, 'n') + " --texture " + Temp("refuse-wing.tga"));
-  EXPECT_EQ(run.Status, 0) << run.Err;
+  const ProcessResult run = Tool(base + " --name " + std::string(39, 'n') + " --texture " + Temp("refuse-wing.tga"));
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
 }
 
 // Files may grow to a few KiB only (ulimit counts 512- or 1024-byte
@@ -257,8 +237,8 @@ TEST(BflyTool, PackReplacesAnExistingFileWholeOrNotAtAll) {
   std::ofstream(out, std::ios::binary) << older;
   ASSERT_EQ(chmod(out.c_str(), 0640), 0);
 
-  ToolRun run = Tool(arguments, SmallFilesOnly);
-  EXPECT_EQ(run.Status, 1) << run.Out;
+  ProcessResult run = Tool(arguments, SmallFilesOnly);
+  EXPECT_EQ(run.ExitCode, 1) << run.Out;
   EXPECT_NE(run.Err.find("cannot write " + out), std::string::npos) << run.Err;
   const Bytes kept = ReadFile(out);
   EXPECT_TRUE(std::string(kept.begin(), kept.end()) == older)
@@ -266,7 +246,7 @@ TEST(BflyTool, PackReplacesAnExistingFileWholeOrNotAtAll) {
   EXPECT_EQ(Names(folder.Path() / "out"), std::set<std::string>{"species.bfly"});
 
   run = Tool(arguments);
-  ASSERT_EQ(run.Status, 0) << run.Err;
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_GT(ReadFile(out).size(), 2u * 128 * 128 * 3);
   run = Tool("info " + out);
   EXPECT_NE(run.Out.find("name: \"Kept\""), std::string::npos) << run.Out << run.Err;
@@ -331,8 +311,8 @@ TEST(BflyTool, MakeRefusesPicturesWithoutAButterfly) {
     SCOPED_TRACE(row.Picture);
     const std::string out = Temp("not-made.bfly");
     const std::string preview = Temp("not-made.png");
-    const ToolRun run = Tool("make " + row.Picture + " --name Nothing -o " + out + " --preview " + preview);
-    EXPECT_EQ(run.Status, 1) << run.Err;
+    const ProcessResult run = Tool("make " + row.Picture + " --name Nothing -o " + out + " --preview " + preview);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_NE(run.Err.find(row.Says), std::string::npos) << run.Err;
     EXPECT_FALSE(std::ifstream(out).good());
     EXPECT_FALSE(std::ifstream(preview).good());

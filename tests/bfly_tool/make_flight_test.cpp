@@ -17,7 +17,7 @@
 
 #include "looks.h"
 #include "platform/posix/picture/picture_decode.h"
-#include "tests/support/run_process.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

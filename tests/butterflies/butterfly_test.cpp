@@ -11,7 +11,7 @@
 #include "butterflies/skeleton.h"
 #include "math/quat.h"
 #include "tests/bfly/fixtures.h"
-#include "tests/bfly/message_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

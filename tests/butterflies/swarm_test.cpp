@@ -13,8 +13,8 @@
 #include "butterflies/live.h"
 #include "butterflies/swarm.h"
 #include "settings/settings.h"
-#include "tests/bfly/message_capture.h"
 #include "tests/butterflies/test_species.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

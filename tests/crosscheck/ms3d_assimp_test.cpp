@@ -18,8 +18,9 @@
 #include "bfly/ms3d.h"
 #include "bflywrite/bfly_writer.h"
 #include "bflywrite/tga_writer.h"
-#include "tests/bfly/message_capture.h"
-#include "tests/crosscheck/run_tool.h"
+#include "tests/crosscheck/whole_file.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ std::string FieldText(const char* field, std::size_t size) {
 class Ms3dAssimp : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveTool("assimp")) GTEST_SKIP() << "assimp (assimp-utils) is not installed";
+    if (!OnPath("assimp")) GTEST_SKIP() << "assimp (assimp-utils) is not installed";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(ModelFolder, error)) {
       if (entry.path().extension() == ".ms3d") Models.push_back(entry.path().string());
@@ -124,10 +125,10 @@ TEST_F(Ms3dAssimp, CountsAgreeOnEveryThirdPartyModel) {
     ASSERT_TRUE(ReadMs3d(model, &file));
     EXPECT_TRUE(CapturedMessages().empty());
 
-    const ToolResult run = RunTool({"assimp", "info", path, "-r", "-v"});
+    const ProcessResult run = RunProcess("assimp", {"info", path, "-r", "-v"});
     ASSERT_EQ(run.ExitCode, 0);
     AssimpInfo info;
-    ASSERT_TRUE(ParseAssimpInfo(run.Text(), &info)) << run.Text();
+    ASSERT_TRUE(ParseAssimpInfo(run.Out, &info)) << run.Out;
 
     // assimp makes one mesh per group, with the group's triangles as faces.
     long groupTriangles = 0;
@@ -248,18 +249,19 @@ TEST_F(Ms3dAssimp, BflyInfoOfPackedModelsAgrees) {
   for (const std::string& path : Models) {
     SCOPED_TRACE(path);
     const std::string packed = dir + "crosscheck_packed.bfly";
-    const ToolResult pack = RunTool({tool, "pack", "-o", packed, "--name", "Crosscheck",
-                                     "--scale", "100", "--model", path, "--texture", texturePath});
+    const ProcessResult pack = RunProcess(tool, {"pack", "-o", packed, "--name", "Crosscheck",
+                                                 "--scale", "100", "--model", path, "--texture",
+                                                 texturePath});
     ASSERT_EQ(pack.ExitCode, 0);
-    const ToolResult info = RunTool({tool, "info", packed});
-    ASSERT_EQ(info.ExitCode, 0) << info.Text();
+    const ProcessResult info = RunProcess(tool, {"info", packed});
+    ASSERT_EQ(info.ExitCode, 0) << info.Out;
     ToolCounts ours;
-    ASSERT_TRUE(ParseBflyInfo(info.Text(), &ours)) << info.Text();
+    ASSERT_TRUE(ParseBflyInfo(info.Out, &ours)) << info.Out;
 
-    const ToolResult run = RunTool({"assimp", "info", path, "-r", "-v"});
+    const ProcessResult run = RunProcess("assimp", {"info", path, "-r", "-v"});
     ASSERT_EQ(run.ExitCode, 0);
     AssimpInfo theirs;
-    ASSERT_TRUE(ParseAssimpInfo(run.Text(), &theirs)) << run.Text();
+    ASSERT_TRUE(ParseAssimpInfo(run.Out, &theirs)) << run.Out;
 
     EXPECT_EQ(theirs.Meshes, ours.Groups);          // a mesh per group
     EXPECT_EQ(theirs.Faces, ours.MeshTriangles);    // the groups' triangles

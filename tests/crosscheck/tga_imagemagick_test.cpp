@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "bfly/bfly_file.h"
-#include "bfly/tga.h"
 #include "bfly/texture_upload.h"
+#include "bfly/tga.h"
 #include "bflywrite/bfly_writer.h"
-#include "tests/bfly/message_capture.h"
-#include "tests/crosscheck/run_tool.h"
+#include "tests/crosscheck/whole_file.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct Case {
 
 // Asks ImageMagick to write the picture as a TGA of the case's kind.
 bool WriteWithImageMagick(const Case& c, const std::string& raw, const std::string& tga) {
-  std::vector<std::string> words = {"convert", "-size", "37x23", "-depth", "8", "rgba:" + raw};
+  std::vector<std::string> words = {"-size", "37x23", "-depth", "8", "rgba:" + raw};
   if (c.bits == 24) {
     words.insert(words.end(), {"-alpha", "off", "-type", "TrueColor"});
   } else {
@@ -56,17 +57,18 @@ bool WriteWithImageMagick(const Case& c, const std::string& raw, const std::stri
   words.insert(words.end(), {"-compress", c.runLength ? "RLE" : "None"});
   if (c.topLeft) words.insert(words.end(), {"-orient", "TopLeft"});
   words.push_back("tga:" + tga);
-  return RunTool(words).ExitCode == 0;
+  return RunProcess("convert", words).ExitCode == 0;
 }
 
 // ImageMagick's RGBA of the file: rows as stored, or with the origin applied
 // (top of the picture first).
 std::vector<uint8_t> ImageMagickPixels(const std::string& tga, bool oriented) {
-  std::vector<std::string> words = {"convert", tga};
+  std::vector<std::string> words = {tga};
   if (oriented) words.push_back("-auto-orient");
   words.insert(words.end(), {"-depth", "8", "rgba:-"});
-  const ToolResult run = RunTool(words);
-  return run.ExitCode == 0 ? run.Output : std::vector<uint8_t>{};
+  const ProcessResult run = RunProcess("convert", words);
+  return run.ExitCode == 0 ? std::vector<uint8_t>(run.Out.begin(), run.Out.end())
+                           : std::vector<uint8_t>{};
 }
 
 // Decodes the TGA as a data file's texture entry and converts it to RGBA
@@ -92,7 +94,7 @@ std::vector<uint8_t> Row(const std::vector<uint8_t>& rgba, uint32_t y) {
 }
 
 TEST(TgaImageMagick, DecodedPixelsEqualImageMagicksOnItsOwnFiles) {
-  if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  if (!OnPath("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
   const std::string dir = ::testing::TempDir();
   const std::string raw = dir + "crosscheck_picture.rgba";
   std::vector<uint8_t> picture = Picture();

@@ -13,7 +13,7 @@
 #include "bfly/ms3d.h"
 #include "bfly/tga.h"
 #include "tests/bfly/fixtures.h"
-#include "tests/bfly/message_capture.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 std::size_t LargestArrayRequest = 0;

@@ -6,20 +6,20 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/butterflies/species_bytes.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/run_process.h"
 #include "tests/support/xvfb_suite.h"
 
 #include <X11/Xlib.h>
@@ -75,38 +75,11 @@ bool LoadPng(const std::string& path, Image* image) {
   return true;
 }
 
-// Starts the host with the arguments and the environment's overrides (an
-// empty value unsets the variable); *stdoutFd reads what it prints. The child
-// ends itself after a minute should the test lose it. -1 when it cannot start.
-pid_t StartHost(const std::vector<std::string>& args, const Env& env, int* stdoutFd) {
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    for (const auto& [name, value] : env) {
-      if (value.empty()) {
-        unsetenv(name.c_str());
-      } else {
-        setenv(name.c_str(), value.c_str(), 1);
-      }
-    }
-    alarm(60);
-    std::vector<char*> argv{const_cast<char*>(Host.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(Host.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  if (child < 0) {
-    close(out[0]);
-    return -1;
-  }
-  *stdoutFd = out[0];
-  return child;
+// Starts the host in the background with the arguments and the
+// environment's overrides (an empty value unsets the variable); the test
+// reads what it prints from the child's pipes.
+std::unique_ptr<ChildProcess> StartHost(const std::vector<std::string>& args, const Env& env) {
+  return std::make_unique<ChildProcess>(Host, args, ProcessOptions{env, "", true, -1});
 }
 
 TEST(HostRun, OffscreenRunsTheRealModuleAndWritesFrames) {
@@ -272,29 +245,23 @@ TEST(HostRun, SettingsRunsTheDialogOnly) {
 
 // Ctrl+C ends a run like a quit request: EndStuff, the summary, exit code 0.
 TEST(HostRun, InterruptEndsTheRunCleanly) {
-  int out = -1;
-  const pid_t child = StartHost({"--module", FakeModule, "--offscreen", "--size", "16x16",
-                                 "--frames", "100000000"},
-                                {{"DISPLAY", ""}}, &out);
-  ASSERT_GE(child, 0);
-  FILE* stream = fdopen(out, "r");
-  ASSERT_NE(stream, nullptr);
-  std::string text;
-  char line[512];
+  const auto child = StartHost({"--module", FakeModule, "--offscreen", "--size", "16x16",
+                                "--frames", "100000000"},
+                               {{"DISPLAY", ""}});
+  ASSERT_TRUE(child->Started());
+  std::string text, errors;
+  char buffer[4096];
   bool interrupted = false;
-  while (fgets(line, sizeof line, stream)) {
-    text += line;
-    if (!interrupted && std::string(line).rfind("fake: DrawStuff", 0) == 0) {
-      kill(child, SIGINT);
+  for (ssize_t n; !interrupted && (n = read(child->OutFd(), buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(n));
+    if (!LinesStartingWith(text, "fake: DrawStuff").empty()) {
+      kill(child->Pid(), SIGINT);
       interrupted = true;
     }
   }
-  fclose(stream);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(interrupted) << text;
-  ASSERT_TRUE(WIFEXITED(status)) << text;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(child->Collect(&text, &errors, 60)) << text << errors;
+  ASSERT_TRUE(interrupted) << text << errors;
+  EXPECT_EQ(child->Wait(60), 0) << text << errors;
   const std::vector<std::string> calls = LinesStartingWith(text, "fake: ");
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), "fake: EndStuff context current");
@@ -423,9 +390,8 @@ TEST_F(HostWindow, StopSignalDuringTheRepaintWaitEndsTheRun) {
   std::filesystem::create_directories(dir.Folder() + "Pictures");
   env.push_back({"DISPLAY", Display});
   env.push_back({"HOME", dir.Path().string()});
-  int out = -1;
-  const pid_t child = StartHost({"--size", "200x150"}, env, &out);
-  ASSERT_GE(child, 0);
+  const auto child = StartHost({"--size", "200x150"}, env);
+  ASSERT_TRUE(child->Started());
   ::Display* x = XOpenDisplay(Display.c_str());
   ASSERT_NE(x, nullptr);
   // The window leaves the screen (to its own bottom-right corner) when the
@@ -439,16 +405,12 @@ TEST_F(HostWindow, StopSignalDuringTheRepaintWaitEndsTheRun) {
   XCloseDisplay(x);
   ASSERT_TRUE(away) << "the window never moved away for the grab";
   const auto signalled = std::chrono::steady_clock::now();
-  kill(child, SIGTERM);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  close(out);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  kill(child->Pid(), SIGTERM);
+  std::string text, errors;
+  ASSERT_TRUE(child->Collect(&text, &errors, 60)) << text << errors;
+  const int code = child->Wait(60);
   const auto took = std::chrono::steady_clock::now() - signalled;
-  ASSERT_TRUE(WIFEXITED(status)) << text;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(code, 0) << text << errors;
   // The summary follows EndStuff; no frame: the run ended in set-up.
   EXPECT_EQ(SummaryFrames(text), 0) << text;
   // Generous for a loaded machine; the wait alone would add a second.

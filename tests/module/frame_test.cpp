@@ -13,9 +13,9 @@
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "settings/settings.h"
-#include "tests/bfly/message_capture.h"
 #include "tests/butterflies/test_species.h"
 #include "tests/support/gl_trace.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

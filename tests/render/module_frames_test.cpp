@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_process.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "butterflies/butterfly.h"
 #include "butterflies/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
-#include "butterflies/butterfly.h"
 #include "settings/settings.h"
-#include "tests/bfly/message_capture.h"
 #include "tests/butterflies/species_bytes.h"
 #include "tests/settings/store_fixture.h"
 #include "tests/support/gl_trace.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "bfly/species.h"
 #include "hosts/headless_gl/headless_gl.h"
-#include "tests/bfly/message_capture.h"
 #include "tests/species/shipped_species.h"
+#include "tests/support/message_capture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "hosts/common/options.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/run_process.h"
+#include "tests/support/process.h"
 
 namespace {
 

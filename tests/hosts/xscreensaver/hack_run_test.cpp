@@ -25,7 +25,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_suite.h"
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 
 namespace {
 

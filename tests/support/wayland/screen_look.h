@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/wayland/headless_sway.h"
 
 constexpr int OutputWidth = 1280;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 
 class SessionBus {
  public:

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/wayland/headless_sway.h"
 #include "tests/support/wayland/screen_look.h"
 #include "tests/support/wayland/session_bus.h"

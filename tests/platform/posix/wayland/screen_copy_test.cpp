@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/support/child_process.h"
+#include "tests/support/process.h"
 #include "tests/support/wayland/headless_sway.h"
 #include "tests/support/wayland/screen_look.h"
 

@@ -1,6 +1,7 @@
-#include "tests/bfly/message_capture.h"
+#include "tests/support/message_capture.h"
 
 #include <ostream>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -19,7 +20,10 @@ const std::vector<CapturedMessage>& CapturedMessages() { return Messages; }
 int CapturedQuitRequests() { return QuitRequests; }
 
 void PlatformMessageBox(const char* text, const char* caption) {
-  Messages.push_back({text, caption});
+  // Copied even when not kept, so a dangling or unterminated message is
+  // read whole (and caught by the sanitizers).
+  CapturedMessage message{text, caption};
+  if (Messages.size() < kMaxCapturedMessages) Messages.push_back(std::move(message));
 }
 
 void PlatformPostQuit(int) { ++QuitRequests; }
