@@ -44,26 +44,7 @@ GOSSAMIRE_API uint8_t HandleInteractiveStuff(void);
 }
 #endif
 
-// On Linux a host that wants the module's quit requests (the counterpart of
-// the Windows thread quit message) exports this function from its executable
-// (link with -rdynamic); the module looks it up at run time.
-#define GOSSAMIRE_HOST_QUIT_SYMBOL "GossamireHostPostQuit"
-
-// A Linux host may also export this function (int32_t, no arguments), which
-// answers non-zero once the host has caught a stop signal: the module's waits
-// during set-up then end early instead of holding the host for seconds.
-#define GOSSAMIRE_HOST_INTERRUPTED_SYMBOL "GossamireHostInterrupted"
-
-// A Linux host whose saver covers the screen may export this function
-// (int32_t, no arguments), answering non-zero when a message box would sit
-// unseen beneath the saver and hold the run: the module's messages then go
-// to standard error only.
-#define GOSSAMIRE_HOST_NO_MESSAGE_BOXES_SYMBOL "GossamireHostNoMessageBoxes"
-
-// A Linux host may export this function (int32_t, taking the window as
-// uintptr_t), answering non-zero when the host created that window. A
-// window the host did not create (one named by another program) is never
-// moved; without the function every window the host passes may be moved.
-#define GOSSAMIRE_HOST_OWNS_WINDOW_SYMBOL "GossamireHostOwnsWindow"
+// The hooks a Linux host may export and the environment variables it may set.
+#include "platform/host_contract.h"
 
 #endif

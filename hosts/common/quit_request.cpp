@@ -2,6 +2,16 @@
 
 #include <signal.h>
 
+#include <type_traits>
+
+#include "module/gossamire.h"
+
+// The module calls these through the contract's types.
+static_assert(std::is_same<decltype(&GossamireHostPostQuit), GossamireHostQuitHook>::value,
+              "quit hook differs from the host contract");
+static_assert(std::is_same<decltype(&GossamireHostInterrupted), GossamireHostFlagHook>::value,
+              "interrupted hook differs from the host contract");
+
 namespace {
 
 volatile sig_atomic_t Interrupted = 0;

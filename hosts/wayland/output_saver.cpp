@@ -7,7 +7,7 @@
 #include "hosts/common/quit_request.h"
 #include "hosts/wayland/input_watch.h"
 #include "hosts/wayland/saver_surface.h"
-#include "platform/posix/screen/screen_sources.h"
+#include "module/gossamire.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void Loop(Run* r, const HostOptions& options, wl_display* display) {
 int RunOnOutput(const ModuleApi& api, const HostOptions& options, WaylandSession* session,
                 const WaylandOutput* output) {
   // The module's screen grab reads the output this saver covers.
-  setenv(WaylandOutputVariable, output ? output->Name.c_str() : "", 1);
+  setenv(GOSSAMIRE_WAYLAND_OUTPUT_VARIABLE, output ? output->Name.c_str() : "", 1);
   Run r;
   std::string error;
   if (!OpenSaverSurface(session, output ? output->Handle : nullptr, DefaultWindowWidth,

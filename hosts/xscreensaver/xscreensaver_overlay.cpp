@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "module/gossamire.h"
 #include "platform/posix/settings/registry_file.h"
 #include "platform/posix/settings/store_file.h"
 
@@ -93,7 +94,7 @@ bool ApplySettingsOverlay(const SettingsOverlay& overlay, int* fd, std::string* 
       WriteAll(file, text) &&
       fcntl(file, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) == 0;
   const std::string name = "/proc/self/fd/" + std::to_string(file);
-  if (!written || setenv("GOSSAMIRE_REGISTRY", name.c_str(), 1) != 0) {
+  if (!written || setenv(GOSSAMIRE_REGISTRY_VARIABLE, name.c_str(), 1) != 0) {
     *error = std::string("cannot write the run's settings: ") + strerror(errno);
     close(file);
     return false;

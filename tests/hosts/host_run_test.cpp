@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "module/gossamire.h"
 #include "tests/butterflies/species_bytes.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
@@ -59,7 +60,7 @@ Env WithButterflyData(const TempFolder& dir) {
   const std::string registry = dir.Folder() + "store.reg";
   WriteFile(registry, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
                       "\"BFly Path\"=\"" + data + "\"\n");
-  return {{"GOSSAMIRE_REGISTRY", registry}};
+  return {{GOSSAMIRE_REGISTRY_VARIABLE, registry}};
 }
 
 struct Image {

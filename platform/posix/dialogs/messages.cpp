@@ -1,7 +1,7 @@
 // Message boxes through GTK when a display is there and the host's saver
 // does not cover it, always on standard error; quit requests through the
 // host's exported hook.
-#include "module/gossamire.h"
+#include "platform/host_contract.h"
 #include "platform/platform.h"
 #include "platform/posix/system/host_hooks.h"
 
@@ -46,8 +46,7 @@ void PlatformMessageBox(const char* text, const char* caption) {
 }
 
 void PlatformPostQuit(int exitCode) {
-  using QuitHook = void (*)(int32_t);
-  auto hook = reinterpret_cast<QuitHook>(dlsym(RTLD_DEFAULT, GOSSAMIRE_HOST_QUIT_SYMBOL));
+  auto hook = reinterpret_cast<GossamireHostQuitHook>(dlsym(RTLD_DEFAULT, GOSSAMIRE_HOST_QUIT_SYMBOL));
   if (hook) {
     hook(exitCode);
   } else {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/host_contract.h"
 #include "platform/platform.h"
 #include "platform/posix/screen/screen_sources.h"
 
@@ -14,7 +15,7 @@ struct PlatformScreen {
 PlatformScreen* PlatformOpenScreen(int32_t* width, int32_t* height) {
   auto* screen = new (std::nothrow) PlatformScreen;
   if (!screen) return nullptr;
-  const char* output = std::getenv(WaylandOutputVariable);
+  const char* output = std::getenv(GOSSAMIRE_WAYLAND_OUTPUT_VARIABLE);
   if (output) {
     screen->Wayland = WaylandOpenScreen(output, width, height);
   } else {

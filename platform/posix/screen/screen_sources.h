@@ -25,8 +25,4 @@ void WaylandCloseScreen(WaylandScreen* screen);
 // packed top-down blue, green, red, x rows to free with free(), or null.
 uint8_t* PortalScreenshot(int32_t* width, int32_t* height);
 
-// The environment variable through which the Wayland host names the output
-// its saver covers; when it is set, the grab reads that output.
-constexpr const char* WaylandOutputVariable = "GOSSAMIRE_WAYLAND_OUTPUT";
-
 #endif

@@ -1,5 +1,6 @@
 #include "platform/posix/settings/store_file.h"
 
+#include "platform/host_contract.h"
 #include "platform/posix/system/bounded_file.h"
 #include "platform/posix/system/user_folders.h"
 
@@ -12,7 +13,7 @@ StoreRead ReadStoreFile(const std::string& path, std::string* text) {
 }
 
 std::string StoreFilePath() {
-  const std::string path = EnvironmentPath("GOSSAMIRE_REGISTRY");
+  const std::string path = EnvironmentPath(GOSSAMIRE_REGISTRY_VARIABLE);
   if (!path.empty()) return path;
   return ConfigFolder() + "/gossamire/registry.reg";
 }

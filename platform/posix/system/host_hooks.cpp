@@ -2,12 +2,9 @@
 
 #include <dlfcn.h>
 
-#include "module/gossamire.h"
+#include "platform/host_contract.h"
 
 namespace {
-
-using FlagHook = int32_t (*)();
-using WindowHook = int32_t (*)(uintptr_t);
 
 template <typename Hook>
 Hook Find(const char* name) {
@@ -17,16 +14,16 @@ Hook Find(const char* name) {
 }  // namespace
 
 bool HostInterrupted() {
-  static const FlagHook hook = Find<FlagHook>(GOSSAMIRE_HOST_INTERRUPTED_SYMBOL);
+  static const GossamireHostFlagHook hook = Find<GossamireHostFlagHook>(GOSSAMIRE_HOST_INTERRUPTED_SYMBOL);
   return hook && hook() != 0;
 }
 
 bool HostWantsNoMessageBoxes() {
-  static const FlagHook hook = Find<FlagHook>(GOSSAMIRE_HOST_NO_MESSAGE_BOXES_SYMBOL);
+  static const GossamireHostFlagHook hook = Find<GossamireHostFlagHook>(GOSSAMIRE_HOST_NO_MESSAGE_BOXES_SYMBOL);
   return hook && hook() != 0;
 }
 
 bool HostMayMoveWindow(uintptr_t window) {
-  static const WindowHook hook = Find<WindowHook>(GOSSAMIRE_HOST_OWNS_WINDOW_SYMBOL);
+  static const GossamireHostWindowHook hook = Find<GossamireHostWindowHook>(GOSSAMIRE_HOST_OWNS_WINDOW_SYMBOL);
   return !hook || hook(window) != 0;
 }

@@ -1,5 +1,5 @@
 // What the host says about its run, through functions its executable
-// exports (module/gossamire.h names them). A host that exports none gets the
+// exports (platform/host_contract.h names them). A host that exports none gets the
 // behaviour of an ordinary desktop program: boxes shown, its window moved,
 // never interrupted.
 #ifndef GOSSAMIRE_PLATFORM_POSIX_SYSTEM_HOST_HOOKS_H

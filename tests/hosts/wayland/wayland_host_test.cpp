@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "module/gossamire.h"
 #include "tests/support/process.h"
 #include "tests/support/wayland/headless_sway.h"
 #include "tests/support/wayland/screen_look.h"
@@ -52,7 +53,7 @@ TEST_F(WaylandHost, ButterfliesFlyOverTheGrabbedDesktopUntilAClick) {
   ASSERT_TRUE(WaitForPattern(*Sway, {"HEADLESS-1"}));
   const std::string out = Sway->Folder() + "/saver.out";
   const EnvList env =
-      With(Sway->ClientEnv(), {{"GOSSAMIRE_REGISTRY", WriteRegistry(Sway->Folder())}});
+      With(Sway->ClientEnv(), {{GOSSAMIRE_REGISTRY_VARIABLE, WriteRegistry(Sway->Folder())}});
   ChildProcess saver(Host, {"--wayland"}, env, out);
   const std::string shot = Sway->Folder() + "/shot.png";
   Look look = WaitForButterflies(*Sway, "HEADLESS-1", shot, 40.0);
@@ -182,7 +183,7 @@ TEST(WaylandHostTwoOutputs, EveryOutputShowsButterfliesAndOneClickEndsAll) {
   ASSERT_TRUE(WaitForPattern(sway, {"HEADLESS-1", "HEADLESS-2"}));
   const std::string out = sway.Folder() + "/saver.out";
   ChildProcess saver(Host, {"--wayland"},
-                     With(sway.ClientEnv(), {{"GOSSAMIRE_REGISTRY", WriteRegistry(sway.Folder())}}),
+                     With(sway.ClientEnv(), {{GOSSAMIRE_REGISTRY_VARIABLE, WriteRegistry(sway.Folder())}}),
                      out);
   for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
     SCOPED_TRACE(output);
@@ -265,7 +266,7 @@ TEST(WaylandHostPortal, WithoutScreenCopyTheGrabTakesTheDesktopPortalsPicture) {
                        {"WAYLAND_DISPLAY", "wayland-1"},
                        {"DISPLAY", ""},
                        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus"},
-                       {"GOSSAMIRE_REGISTRY", WriteRegistry(folder)}};
+                       {GOSSAMIRE_REGISTRY_VARIABLE, WriteRegistry(folder)}};
   for (int i = 0; i < 200 && (access((folder + "/wayland-1").c_str(), F_OK) != 0 ||
                               access((folder + "/bus").c_str(), F_OK) != 0);
        ++i) {

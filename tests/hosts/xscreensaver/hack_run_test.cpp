@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 // Before Xlib, whose macros (None, Success) would clash with its names.
+#include "module/gossamire.h"
 #include "tests/butterflies/species_bytes.h"
 
 #include <X11/Xlib.h>
@@ -122,7 +123,7 @@ class HackRun : public XvfbSuite<HackRun> {
 
   EnvList BaseEnv(const std::string& store) const {
     return {{"DISPLAY", ServerDisplay()},
-            {"GOSSAMIRE_REGISTRY", store},
+            {GOSSAMIRE_REGISTRY_VARIABLE, store},
             {"XSCREENSAVER_WINDOW", ""},
             {"HOME", dir_},
             {"XDG_CONFIG_HOME", ""}};

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "hosts/xscreensaver/xscreensaver_overlay.h"
+#include "module/gossamire.h"
 #include "platform/posix/settings/registry_file.h"
 
 namespace {
@@ -92,11 +93,11 @@ class OverlayFiles : public ::testing::Test {
     folder_ = folder;
     store_ = folder_ + "/registry.reg";
     std::ofstream(store_, std::ios::binary) << UserStore;
-    setenv("GOSSAMIRE_REGISTRY", store_.c_str(), 1);
+    setenv(GOSSAMIRE_REGISTRY_VARIABLE, store_.c_str(), 1);
     setenv("TMPDIR", folder_.c_str(), 1);
   }
   void TearDown() override {
-    unsetenv("GOSSAMIRE_REGISTRY");
+    unsetenv(GOSSAMIRE_REGISTRY_VARIABLE);
     unsetenv("TMPDIR");
     std::string command = "rm -rf '" + folder_ + "'";
     ASSERT_EQ(system(command.c_str()), 0);
@@ -113,7 +114,7 @@ TEST_F(OverlayFiles, RunReadsAPrivateCopyAndTheUserStoreStaysAsItWas) {
   std::string error;
   ASSERT_TRUE(ApplySettingsOverlay(overlay, &fd, &error)) << error;
   ASSERT_GE(fd, 0);
-  const std::string path = getenv("GOSSAMIRE_REGISTRY");
+  const std::string path = getenv(GOSSAMIRE_REGISTRY_VARIABLE);
   EXPECT_EQ(path, "/proc/self/fd/" + std::to_string(fd));
   EXPECT_EQ(ReadFile(store_), UserStore);
   RegistryFile file;
@@ -141,7 +142,7 @@ TEST_F(OverlayFiles, AStoreTheModuleWouldRefuseIsNotCopied) {
     } else {
       std::ofstream(store_, std::ios::binary) << big;
     }
-    setenv("GOSSAMIRE_REGISTRY", store_.c_str(), 1);
+    setenv(GOSSAMIRE_REGISTRY_VARIABLE, store_.c_str(), 1);
     alarm(20);  // a FIFO opened for reading waits for a writer
     SettingsOverlay overlay;
     overlay.Speed = 10;
@@ -149,14 +150,14 @@ TEST_F(OverlayFiles, AStoreTheModuleWouldRefuseIsNotCopied) {
     std::string error;
     ASSERT_TRUE(ApplySettingsOverlay(overlay, &fd, &error)) << error;
     alarm(0);
-    const std::string path = getenv("GOSSAMIRE_REGISTRY");
+    const std::string path = getenv(GOSSAMIRE_REGISTRY_VARIABLE);
     RegistryFile file;
     file.Parse(ReadFile(path));
     EXPECT_EQ(Dword(file, "FlySpeed"), 10u);
     EXPECT_EQ(Dword(file, "MaxBFly"), 0xffffffffu) << "not copied from the user's store";
     EXPECT_LT(ReadFile(path).size(), 1000u);
     RemoveSettingsOverlay(fd);
-    setenv("GOSSAMIRE_REGISTRY", store_.c_str(), 1);
+    setenv(GOSSAMIRE_REGISTRY_VARIABLE, store_.c_str(), 1);
   }
 }
 
@@ -165,7 +166,7 @@ TEST_F(OverlayFiles, NothingGivenWritesNothing) {
   std::string error;
   ASSERT_TRUE(ApplySettingsOverlay(SettingsOverlay{}, &fd, &error));
   EXPECT_EQ(fd, -1);
-  EXPECT_EQ(getenv("GOSSAMIRE_REGISTRY"), store_);
+  EXPECT_EQ(getenv(GOSSAMIRE_REGISTRY_VARIABLE), store_);
 }
 
 }  // namespace
