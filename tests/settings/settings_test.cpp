@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host_contract.h"
 #include "platform/platform.h"
 #include "platform/posix/system/user_folders.h"
 #include "settings/settings_key.h"
@@ -269,7 +270,7 @@ TEST_F(SettingsTest, SaveKeepsBFlyPathAndEveryOtherKey) {
 TEST_F(SettingsTest, SaveWithoutAKeyWritesNothing) {
   temp.AddFile("a-file", "not a folder");
   const std::string unreachable = root + "/a-file/registry.reg";
-  setenv("GOSSAMIRE_REGISTRY", unreachable.c_str(), 1);
+  setenv(GOSSAMIRE_REGISTRY_VARIABLE, unreachable.c_str(), 1);
   Settings.BFlySize = 5;
   SaveSettings();
   EXPECT_FALSE(std::filesystem::exists(unreachable));

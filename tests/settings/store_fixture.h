@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/host_contract.h"
 #include "tests/support/temp_folder.h"
 
 class StoreTest : public ::testing::Test {
@@ -22,14 +23,15 @@ class StoreTest : public ::testing::Test {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     previousCwd = cwd;
-    for (const char* name : {"GOSSAMIRE_REGISTRY", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
+    for (const char* name :
+         {GOSSAMIRE_REGISTRY_VARIABLE, "HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
       const char* value = getenv(name);
       saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
     }
     store = (temp.Path() / "registry.reg").string();
     home = (temp.Path() / "home").string();
     temp.AddFolder("home");
-    setenv("GOSSAMIRE_REGISTRY", store.c_str(), 1);
+    setenv(GOSSAMIRE_REGISTRY_VARIABLE, store.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
   }

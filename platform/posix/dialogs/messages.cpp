@@ -46,7 +46,8 @@ void PlatformMessageBox(const char* text, const char* caption) {
 }
 
 void PlatformPostQuit(int exitCode) {
-  auto hook = reinterpret_cast<GossamireHostQuitHook>(dlsym(RTLD_DEFAULT, GOSSAMIRE_HOST_QUIT_SYMBOL));
+  auto hook =
+      reinterpret_cast<GossamireHostQuitHook>(dlsym(RTLD_DEFAULT, GOSSAMIRE_HOST_QUIT_SYMBOL));
   if (hook) {
     hook(exitCode);
   } else {

@@ -6,6 +6,9 @@
 
 namespace {
 
+using FlagHook = GossamireHostFlagHook;
+using WindowHook = GossamireHostWindowHook;
+
 template <typename Hook>
 Hook Find(const char* name) {
   return reinterpret_cast<Hook>(dlsym(RTLD_DEFAULT, name));
@@ -14,16 +17,16 @@ Hook Find(const char* name) {
 }  // namespace
 
 bool HostInterrupted() {
-  static const GossamireHostFlagHook hook = Find<GossamireHostFlagHook>(GOSSAMIRE_HOST_INTERRUPTED_SYMBOL);
+  static const FlagHook hook = Find<FlagHook>(GOSSAMIRE_HOST_INTERRUPTED_SYMBOL);
   return hook && hook() != 0;
 }
 
 bool HostWantsNoMessageBoxes() {
-  static const GossamireHostFlagHook hook = Find<GossamireHostFlagHook>(GOSSAMIRE_HOST_NO_MESSAGE_BOXES_SYMBOL);
+  static const FlagHook hook = Find<FlagHook>(GOSSAMIRE_HOST_NO_MESSAGE_BOXES_SYMBOL);
   return hook && hook() != 0;
 }
 
 bool HostMayMoveWindow(uintptr_t window) {
-  static const GossamireHostWindowHook hook = Find<GossamireHostWindowHook>(GOSSAMIRE_HOST_OWNS_WINDOW_SYMBOL);
+  static const WindowHook hook = Find<WindowHook>(GOSSAMIRE_HOST_OWNS_WINDOW_SYMBOL);
   return !hook || hook(window) != 0;
 }

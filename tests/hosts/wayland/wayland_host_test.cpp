@@ -183,7 +183,8 @@ TEST(WaylandHostTwoOutputs, EveryOutputShowsButterfliesAndOneClickEndsAll) {
   ASSERT_TRUE(WaitForPattern(sway, {"HEADLESS-1", "HEADLESS-2"}));
   const std::string out = sway.Folder() + "/saver.out";
   ChildProcess saver(Host, {"--wayland"},
-                     With(sway.ClientEnv(), {{GOSSAMIRE_REGISTRY_VARIABLE, WriteRegistry(sway.Folder())}}),
+                     With(sway.ClientEnv(),
+                          {{GOSSAMIRE_REGISTRY_VARIABLE, WriteRegistry(sway.Folder())}}),
                      out);
   for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
     SCOPED_TRACE(output);

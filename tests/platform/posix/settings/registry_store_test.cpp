@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "platform/host_contract.h"
 #include "platform/platform.h"
 #include "platform/posix/system/user_folders.h"
 #include "platform/posix/settings/registry_file.h"
@@ -475,7 +476,7 @@ TEST_F(RegistryStoreTest, AnotherUsersStoreOrFolderIsNeverWritten) {
     SCOPED_TRACE(row.name);
     ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
     WriteStore(before);
-    setenv("GOSSAMIRE_REGISTRY", row.store.c_str(), 1);
+    setenv(GOSSAMIRE_REGISTRY_VARIABLE, row.store.c_str(), 1);
     ASSERT_EQ(chown(row.owned.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     Settings = SettingsRecord{};
     Settings.MaxBFly = 33;
@@ -509,13 +510,13 @@ TEST_F(RegistryStoreTest, ARelativeStoreOrHomeKeepsNamingThePlaceOfItsFirstUse) 
     std::string Store;  // the file the value names, as an absolute path
   };
   const Row rows[] = {
-      {"GOSSAMIRE_REGISTRY", base + "/relative.reg", temp.File("relative.reg")},
+      {GOSSAMIRE_REGISTRY_VARIABLE, base + "/relative.reg", temp.File("relative.reg")},
       {"HOME", base + "/relative-home", temp.File("relative-home/.config/gossamire/registry.reg")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Variable);
     ASSERT_EQ(chdir(temp.Path().parent_path().c_str()), 0);
-    unsetenv("GOSSAMIRE_REGISTRY");
+    unsetenv(GOSSAMIRE_REGISTRY_VARIABLE);
     setenv(row.Variable, row.Relative.c_str(), 1);
     std::filesystem::create_directories(std::filesystem::path(row.Store).parent_path());
     std::ofstream(row.Store) << GossamireStore("\"BGPath\"=\"" + pictures + "\"\n");
@@ -585,7 +586,7 @@ TEST_F(RegistryStoreTest, AStoreThatIsALinkIsWrittenThroughTheLink) {
 }
 
 TEST_F(RegistryStoreTest, TheStoreLivesInTheUsersConfigFolder) {
-  unsetenv("GOSSAMIRE_REGISTRY");
+  unsetenv(GOSSAMIRE_REGISTRY_VARIABLE);
   Settings = SettingsRecord{};
   SaveSettings();
   EXPECT_TRUE(std::filesystem::is_regular_file(home + "/.config/gossamire/registry.reg"));

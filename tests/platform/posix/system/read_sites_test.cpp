@@ -16,6 +16,7 @@
 
 #include "bfly/bfly_file.h"
 #include "hosts/xscreensaver/xscreensaver_list.h"
+#include "platform/host_contract.h"
 #include "platform/platform.h"
 #include "platform/posix/picture/picture_format.h"
 #include "platform/posix/system/user_folders.h"
@@ -36,7 +37,7 @@ void WriteStockList(const std::string& folder) {
 }
 
 bool StoreReads(const std::string& folder) {
-  setenv("GOSSAMIRE_REGISTRY", (folder + "/registry.reg").c_str(), 1);
+  setenv(GOSSAMIRE_REGISTRY_VARIABLE, (folder + "/registry.reg").c_str(), 1);
   return PlatformRegistryOpenForRead(Key) || PlatformRegistryCreateForWrite(Key);
 }
 
@@ -70,7 +71,7 @@ bool StockListReads(const std::string& folder) {
 bool UserDirsReads(const std::string& folder) {
   setenv("HOME", (folder + "/home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-  setenv("GOSSAMIRE_REGISTRY", (folder + "/no-store.reg").c_str(), 1);
+  setenv(GOSSAMIRE_REGISTRY_VARIABLE, (folder + "/no-store.reg").c_str(), 1);
   LoadSettings();
   return UserPicturesFolder() != folder + "/home/Pictures/";
 }
