@@ -59,18 +59,28 @@ struct FenceCalls {
   PFNEGLDESTROYSYNCKHRPROC Destroy = nullptr;
 };
 
-// EGL_KHR_fence_sync, when the display has it; else all null.
-FenceCalls FindFenceCalls(EGLDisplay display) {
-  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-  if (!extensions || !std::strstr(extensions, "EGL_KHR_fence_sync")) return {};
-  FenceCalls calls;
-  calls.Create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
-  calls.Wait =
-      reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
-  calls.Destroy =
-      reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
-  if (!calls.Create || !calls.Wait || !calls.Destroy) return {};
+// EGL_KHR_fence_sync's entry points: the same for every display, so looked
+// up once; all null when the library lacks one.
+const FenceCalls& FenceEntryPoints() {
+  static const FenceCalls calls = [] {
+    FenceCalls found;
+    found.Create =
+        reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+    found.Wait =
+        reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+    found.Destroy =
+        reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+    if (!found.Create || !found.Wait || !found.Destroy) return FenceCalls{};
+    return found;
+  }();
   return calls;
+}
+
+// Whether frames can be fenced on this display.
+bool HasFences(EGLDisplay display) {
+  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+  return extensions && std::strstr(extensions, "EGL_KHR_fence_sync") &&
+         FenceEntryPoints().Create;
 }
 
 // Waits until the fence's commands are drawn, then releases it.
@@ -119,6 +129,7 @@ bool HeadlessGlCreate(int width, int height, HeadlessGl* gl, char* error, size_t
     HeadlessGlDestroy(gl);
     return false;
   }
+  gl->Fenced = HasFences(display);
   gl->Width = width;
   gl->Height = height;
   return true;
@@ -127,7 +138,7 @@ bool HeadlessGlCreate(int width, int height, HeadlessGl* gl, char* error, size_t
 void HeadlessGlDestroy(HeadlessGl* gl) {
   if (!gl->Display) return;
   EGLDisplay display = gl->Display;
-  if (gl->PendingFrame) WaitAndRelease(display, FindFenceCalls(display), gl->PendingFrame);
+  if (gl->PendingFrame) WaitAndRelease(display, FenceEntryPoints(), gl->PendingFrame);
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (gl->Context) eglDestroyContext(display, gl->Context);
   if (gl->Surface) eglDestroySurface(display, gl->Surface);
@@ -137,9 +148,9 @@ void HeadlessGlDestroy(HeadlessGl* gl) {
 
 void HeadlessGlEndFrame(HeadlessGl* gl) {
   if (!gl->Display) return;
-  const FenceCalls calls = FindFenceCalls(gl->Display);
-  EGLSyncKHR fence =
-      calls.Create ? calls.Create(gl->Display, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
+  const FenceCalls& calls = FenceEntryPoints();
+  EGLSyncKHR fence = gl->Fenced ? calls.Create(gl->Display, EGL_SYNC_FENCE_KHR, nullptr)
+                                : EGL_NO_SYNC_KHR;
   glFlush();
   if (gl->PendingFrame) WaitAndRelease(gl->Display, calls, gl->PendingFrame);
   gl->PendingFrame = fence;

@@ -12,6 +12,7 @@ struct HeadlessGl {
   void* Surface = nullptr;
   int Width = 0;
   int Height = 0;
+  bool Fenced = false;           // frames can be fenced (EGL_KHR_fence_sync)
   void* PendingFrame = nullptr;  // fence of the last frame ended, until it is drawn
 };
 
