@@ -137,3 +137,9 @@ int SummaryLines(const std::string& text) {
   return lines;
 }
 
+
+ChildProcess* ShowPatternBackground(const HeadlessSway& sway) {
+  const std::string pattern = sway.Folder() + "/pattern.png";
+  WritePattern(pattern);
+  return new ChildProcess("swaybg", {"-i", pattern, "-m", "stretch"}, sway.ClientEnv());
+}

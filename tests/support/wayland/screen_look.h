@@ -45,6 +45,10 @@ bool ShowsButterfliesOverPattern(const Look& look);
 Look WaitForButterflies(const HeadlessSway& sway, const std::string& output,
                         const std::string& png, double timeoutSeconds);
 
+// Writes the pattern into the sway's folder ("pattern.png") and shows it as
+// every output's background; the background program, ended when released.
+ChildProcess* ShowPatternBackground(const HeadlessSway& sway);
+
 // Waits until every output shows the desktop picture, so that the saver's
 // grab finds it there.
 bool WaitForPattern(const HeadlessSway& sway, const std::vector<std::string>& outputs);

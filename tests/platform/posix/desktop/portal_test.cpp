@@ -70,10 +70,8 @@ class FakePortalGrab : public ::testing::Test {
   static void SetUpTestSuite() {
     Sway = new HeadlessSway(1);
     if (!Sway->Running()) return;
-    WritePattern(Sway->Folder() + "/pattern.png");
     WriteSolid(Sway->Folder() + "/forged.png", ForgedColour);
-    Background = new ChildProcess(
-        "swaybg", {"-i", Sway->Folder() + "/pattern.png", "-m", "stretch"}, Sway->ClientEnv());
+    Background = ShowPatternBackground(*Sway);
   }
   static void TearDownTestSuite() {
     delete Background;

@@ -22,9 +22,7 @@ class MeddledScreenCopy : public ::testing::Test {
   static void SetUpTestSuite() {
     Sway = new HeadlessSway(1);
     if (!Sway->Running()) return;
-    WritePattern(Sway->Folder() + "/pattern.png");
-    Background = new ChildProcess(
-        "swaybg", {"-i", Sway->Folder() + "/pattern.png", "-m", "stretch"}, Sway->ClientEnv());
+    Background = ShowPatternBackground(*Sway);
   }
   static void TearDownTestSuite() {
     delete Background;
