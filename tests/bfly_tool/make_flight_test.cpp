@@ -195,11 +195,6 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Two pictures of one name make two species: the second gets a suffix and
 // the progress line says so; "made 2 of 2" means two files. The output
 // folder is made when it is not there yet.
@@ -242,7 +237,7 @@ TEST(BflyMake, AnExistingSpeciesSurvivesAWriteThatFails) {
   EXPECT_NE(run.Out.find("made 0 of 1 species\n"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("garden_peacock.png: cannot write " + species), std::string::npos)
       << run.Out;
-  EXPECT_EQ(ReadAll(species), older);
+  EXPECT_EQ(ReadText(species), older);
   size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "out")) {
     ++entries;
