@@ -5,9 +5,10 @@
 // current. After every call into the module the driver asks the host whether
 // a quit was requested.
 //
-// The driver includes no system header: the host hands it the module's
-// exports as a table of function pointers (found with dlsym or
-// GetProcAddress) and the few services below.
+// The driver includes no OS header (its clear reaches GL through
+// platform/gl.h): the host hands it the module's exports as a table of
+// function pointers (found with dlsym or GetProcAddress) and the few services
+// below.
 #ifndef GOSSAMIRE_HOSTS_COMMON_FRAME_DRIVER_H
 #define GOSSAMIRE_HOSTS_COMMON_FRAME_DRIVER_H
 
