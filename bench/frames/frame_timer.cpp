@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "hosts/common/clocks.h"
 #include "hosts/common/frame_stats.h"
 #include "hosts/common/quit_request.h"
 #include "hosts/headless_gl/headless_gl.h"

@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-#include "hosts/common/frame_stats.h"
+#include "hosts/common/clocks.h"
 
 void RestartFrameCap(FrameCap* cap, double now) { cap->Next = now; }
 

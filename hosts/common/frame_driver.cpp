@@ -1,10 +1,23 @@
 #include "hosts/common/frame_driver.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
 
-#include "hosts/common/quit_request.h"
+namespace {
+
+bool Timed(const FrameDriver& driver) {
+  return driver.Hooks.ThreadCpuSeconds && driver.Hooks.WallClockSeconds;
+}
+
+double CpuNow(const FrameDriver& driver) {
+  return Timed(driver) ? driver.Hooks.ThreadCpuSeconds() : 0.0;
+}
+
+bool CheckQuit(FrameDriver* driver) {
+  driver->Quit = driver->Hooks.QuitRequested();
+  return !driver->Quit;
+}
+
+}  // namespace
 
 void SendEngineInfo(const FrameDriver& driver, int width, int height, uintptr_t window) {
   driver.Api->SetEngineInfo(0, 0, 0, width, height, 0, 0, window, 0);
@@ -12,31 +25,34 @@ void SendEngineInfo(const FrameDriver& driver, int width, int height, uintptr_t 
 
 bool RunSetupTurn(FrameDriver* driver) {
   driver->SetupDone = driver->Api->SetupStuff() != 0;
-  driver->Quit = QuitRequested();
-  return !driver->Quit;
+  return CheckQuit(driver);
 }
 
 bool RunFrame(FrameDriver* driver, double step) {
-  if (driver->Stats.Frames == 0) driver->LoopStart = WallClockSeconds();
-  double start = ThreadCpuSeconds();
+  const bool timed = Timed(*driver);
+  if (timed && driver->Stats.Frames == 0) driver->LoopStart = driver->Hooks.WallClockSeconds();
+  double start = CpuNow(*driver);
   driver->Api->UpdateStuff(step);
-  double cpu = ThreadCpuSeconds() - start;
-  driver->Quit = QuitRequested();
-  if (driver->Quit) return false;
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  start = ThreadCpuSeconds();
+  double cpu = CpuNow(*driver) - start;
+  if (!CheckQuit(driver)) return false;
+  driver->Hooks.ClearFrame();
+  start = CpuNow(*driver);
   driver->Api->DrawStuff();
-  cpu += ThreadCpuSeconds() - start;
-  RecordFrame(&driver->Stats, cpu * 1000.0);
-  driver->Stats.WallSeconds = WallClockSeconds() - driver->LoopStart;
-  driver->Quit = QuitRequested();
-  return !driver->Quit;
+  cpu += CpuNow(*driver) - start;
+  if (timed) {
+    RecordFrame(&driver->Stats, cpu * 1000.0);
+    driver->Stats.WallSeconds = driver->Hooks.WallClockSeconds() - driver->LoopStart;
+  } else {
+    ++driver->Stats.Frames;  // no times to keep
+  }
+  return CheckQuit(driver);
 }
 
 int FinishRun(FrameDriver* driver) {
   driver->Api->EndStuff();
-  printf("%s\n", FormatSummary(driver->Stats).c_str());
-  fflush(stdout);
-  return QuitRequested() ? QuitExitCode() : 0;
+  if (Timed(*driver)) {
+    printf("%s\n", FormatSummary(driver->Stats).c_str());
+    fflush(stdout);
+  }
+  return driver->Hooks.QuitRequested() ? driver->Hooks.QuitExitCode() : 0;
 }

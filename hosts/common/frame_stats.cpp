@@ -1,7 +1,5 @@
 #include "hosts/common/frame_stats.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,17 +42,3 @@ std::string FormatSummary(const FrameStats& stats) {
            stats.Frames, mean, PercentileOf(stats.CpuMilliseconds, 95.0), fps);
   return line;
 }
-
-namespace {
-
-double Seconds(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-}  // namespace
-
-double ThreadCpuSeconds() { return Seconds(CLOCK_THREAD_CPUTIME_ID); }
-
-double WallClockSeconds() { return Seconds(CLOCK_MONOTONIC); }

@@ -32,8 +32,4 @@ double PercentileOf(std::vector<double> values, double p);
 // kept ones.
 std::string FormatSummary(const FrameStats& stats);
 
-// CPU time of the calling thread and the monotonic wall clock, in seconds.
-double ThreadCpuSeconds();
-double WallClockSeconds();
-
 #endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/frame_output/animation_output.h"
+#include "hosts/common/driver_hooks.h"
 #include "hosts/common/frame_driver.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "hosts/frame_output/png_output.h"
@@ -98,6 +99,7 @@ int RunOffscreenHost(const ModuleApi& api, const HostOptions& given) {
   }
   FrameDriver driver;
   driver.Api = &api;
+  driver.Hooks = LinuxDriverHooks();
   SendEngineInfo(driver, options.Width, options.Height, 0);
   bool running = true;
   for (int turn = 0; running && !driver.SetupDone; ++turn) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosts/common/clocks.h"
+#include "hosts/common/driver_hooks.h"
 #include "hosts/common/frame_driver.h"
 #include "hosts/common/quit_request.h"
 #include "hosts/wayland/input_watch.h"
@@ -72,6 +74,7 @@ int RunOnOutput(const ModuleApi& api, const HostOptions& options, WaylandSession
   }
   WatchInput(session->Seat, &r.Input);
   r.Driver.Api = &api;
+  r.Driver.Hooks = LinuxDriverHooks();
   SendEngineInfo(r.Driver, r.Saver.Width, r.Saver.Height, 0);
   Loop(&r, options, session->Display);
   const int code = FinishRun(&r.Driver);

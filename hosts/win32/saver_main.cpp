@@ -1,10 +1,10 @@
 // Gossamire.scr: the Windows screensaver program. Windows starts it with
 // "/s" to run, "/p HWND" to preview inside the control panel's little
 // screen, and "/c" (or nothing) for the settings; it drives gossamire.dll
-// through its thirteen exports.
-#include <GL/gl.h>
+// through its thirteen exports with the hosts' shared frame driver.
 #include <ole2.h>
 
+#include "hosts/common/frame_driver.h"
 #include "hosts/win32/frame_pacer.h"
 #include "hosts/win32/saver_arguments.h"
 #include "hosts/win32/saver_module.h"
@@ -24,18 +24,37 @@ double Seconds() {
   return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-void TellModuleTheArea(const SaverModule& module, const SaverWindow& window) {
-  module.SetEngineInfo(0, 0, 0, window.Width, window.Height, 0, 0,
-                       reinterpret_cast<GossamireHandle>(window.Handle), 0);
+// The quit message, once the loop has taken it from the queue: the module
+// posts it on a fatal error, the saver's window when it ends.
+bool QuitTaken = false;
+int32_t QuitCode = 0;
+
+bool QuitWasTaken() { return QuitTaken; }
+int32_t QuitMessageCode() { return QuitCode; }
+
+// The driver sees a quit only once this loop has taken the message, so every
+// frame it starts runs UpdateStuff and DrawStuff both. No clocks: frames go
+// untimed, as there is no console for the summary line.
+FrameDriverHooks SaverDriverHooks() {
+  FrameDriverHooks hooks;
+  hooks.QuitRequested = QuitWasTaken;
+  hooks.QuitExitCode = QuitMessageCode;
+  return hooks;
+}
+
+void TellModuleTheArea(const FrameDriver& driver, const SaverWindow& window) {
+  SendEngineInfo(driver, window.Width, window.Height,
+                 reinterpret_cast<GossamireHandle>(window.Handle));
 }
 
 // Handles every waiting message; false once the loop is to end, with the
-// quit message's exit code in exitCode.
-bool PumpMessages(int* exitCode) {
+// quit message taken.
+bool PumpMessages() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      *exitCode = static_cast<int>(message.wParam);
+      QuitTaken = true;
+      QuitCode = static_cast<int32_t>(message.wParam);
       return false;
     }
     TranslateMessage(&message);
@@ -44,34 +63,27 @@ bool PumpMessages(int* exitCode) {
   return true;
 }
 
-void DrawFrame(const SaverModule& module, const SaverWindow& window, double step) {
-  module.UpdateStuff(step);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  module.DrawStuff();
-  SwapBuffers(window.DC);
-}
-
 // The saver, full screen (parent null) or as a preview in parent, until a
 // quit message (from the window's end or the module's fatal error) or the
 // preview's parent goes.
 int RunSaver(const SaverModule& module, HINSTANCE instance, HWND parent) {
   SaverWindow window;
   if (!OpenSaverWindow(window, instance, parent)) return 1;
-  TellModuleTheArea(module, window);
+  FrameDriver driver;
+  driver.Api = &module;
+  driver.Hooks = SaverDriverHooks();
+  TellModuleTheArea(driver, window);
   timeBeginPeriod(1);  // Sleep to the millisecond, for the frame cap
-  int exitCode = 0;
-  bool setUp = false;
   double lastFrame = Seconds();
-  while (PumpMessages(&exitCode)) {
+  while (PumpMessages()) {
     if (!window.Handle || (parent && !IsWindow(parent))) break;
     if (window.Resized) {
       window.Resized = false;
-      TellModuleTheArea(module, window);
+      TellModuleTheArea(driver, window);
     }
-    if (!setUp) {
+    if (!driver.SetupDone) {
       // One stage per turn, so the window keeps answering while data loads.
-      setUp = module.SetupStuff() != 0;
+      if (!RunSetupTurn(&driver)) break;
       lastFrame = Seconds();
       continue;
     }
@@ -82,11 +94,12 @@ int RunSaver(const SaverModule& module, HINSTANCE instance, HWND parent) {
       continue;
     }
     const double now = Seconds();
-    DrawFrame(module, window, now - lastFrame);
+    if (!RunFrame(&driver, now - lastFrame)) break;
+    SwapBuffers(window.DC);
     lastFrame = now;
   }
   // The context is still current, even when the window has gone with its parent.
-  module.EndStuff();
+  const int exitCode = FinishRun(&driver);
   timeEndPeriod(1);
   CloseSaverWindow(window);
   return exitCode;

@@ -9,10 +9,11 @@
 
 #include <cstdio>
 
+#include "hosts/common/clocks.h"
+#include "hosts/common/driver_hooks.h"
 #include "hosts/common/frame_cap.h"
 #include "hosts/common/frame_driver.h"
 #include "hosts/common/host_hooks.h"
-#include "hosts/common/frame_stats.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ int RunWindowHost(const ModuleApi& api, const HostOptions& options) {
   SetOwnedWindow(w.Handle);
   FrameDriver driver;
   driver.Api = &api;
+  driver.Hooks = LinuxDriverHooks();
   SendEngineInfo(driver, w.Width, w.Height, w.Handle);
   bool running = true;
   double previous = 0.0;

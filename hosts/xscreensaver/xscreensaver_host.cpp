@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "hosts/common/clocks.h"
+#include "hosts/common/driver_hooks.h"
 #include "hosts/common/frame_cap.h"
 #include "hosts/common/frame_driver.h"
 #include "hosts/common/host_hooks.h"
@@ -97,6 +99,7 @@ int RunXScreenSaverHack(int argc, char** argv) {
   }
   if (options.ShowFps) InitFpsOverlay(run.Surface.Connection, &run.Fps);
   run.Driver.Api = &api;
+  run.Driver.Hooks = LinuxDriverHooks();
   SendEngineInfo(run.Driver, run.Surface.Width, run.Surface.Height, run.Surface.Handle);
   RunFrames(&run);
   const int code = FinishRun(&run.Driver);

@@ -27,7 +27,9 @@
 
 WINE_SKIP=77
 WINE_SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-wine_xvfb_pid=""
+# shellcheck source=tests/support/xvfb.sh
+. "$WINE_SOURCE_DIR/tests/support/xvfb.sh"
+wine_work=""
 wine_background_pids=()
 
 wine_fail() {
@@ -69,6 +71,7 @@ wine_init() {
 
   mkdir -p "$work" || wine_fail "cannot make $work"
   work=$(cd "$work" && pwd)
+  wine_work=$work
   export WINEPREFIX="$work/prefix" WINEARCH WINELOADER="$WINE_LOADER" WINESERVER
   export WINEDEBUG=-all
   # No Mono or Gecko: the prefix would otherwise offer to download them.
@@ -109,23 +112,15 @@ wine_compile() {
       "$source" -o "$out" "$@" || wine_fail "$(basename "$source") did not compile for $WIN_ARCH"
 }
 
-# An X server of the test's own on a free display; sets DISPLAY.
+# An X server of the test's own on a free display (the shared starter,
+# tests/support/xvfb.sh, in the work folder); sets DISPLAY.
 # wine_start_xvfb [WxHxDEPTH]
 wine_start_xvfb() {
-  local screen=${1:-1280x1024x24} fifo
+  local screen=${1:-1280x1024x24}
   command -v Xvfb >/dev/null || wine_fail "Xvfb not found (./scripts/deps installs xvfb)"
-  fifo=$(mktemp -u "${TMPDIR:-/tmp}/wine-xvfb.XXXXXX")
-  mkfifo "$fifo" || wine_fail "cannot make $fifo"
-  exec {wine_display_fd}<>"$fifo"
-  rm -f "$fifo"
-  Xvfb -displayfd "$wine_display_fd" -screen 0 "$screen" -nolisten tcp -noreset \
-      >/dev/null 2>&1 &
-  wine_xvfb_pid=$!
-  local number=""
-  read -r -t 30 number <&"$wine_display_fd"
-  exec {wine_display_fd}>&-
-  [ -n "$number" ] || wine_fail "Xvfb did not start"
-  export DISPLAY=":$number"
+  [ -n "$wine_work" ] || wine_fail "wine_start_xvfb before wine_init"
+  start_xvfb "$wine_work" -screen 0 "$screen" || wine_fail "Xvfb did not start"
+  export DISPLAY=$display
 }
 
 # Runs a Windows program in the prefix, from the program's folder, and
@@ -170,7 +165,7 @@ wine_cleanup() {
   if ! timeout 20 "$WINESERVER" -w 2>/dev/null; then
     "$WINESERVER" -k 2>/dev/null
   fi
-  [ -n "$wine_xvfb_pid" ] && kill "$wine_xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   return 0
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/common/frame_cap.h"
-#include "hosts/common/frame_stats.h"
+#include "hosts/common/clocks.h"
 
 TEST(FrameCap, OnTimeFramesStartOnePeriodApart) {
   const double t0 = WallClockSeconds() - 100.0;
