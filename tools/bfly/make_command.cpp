@@ -15,7 +15,7 @@
 
 #include "commands.h"
 #include "files.h"
-#include "hosts/frame_output/png_output.h"
+#include "support/frame_output/png_output.h"
 #include "make/make_species.h"
 #include "make/picture.h"
 #include "preview.h"

@@ -6,7 +6,7 @@
 
 #include "base/random.h"
 #include "bfly/species.h"
-#include "hosts/headless_gl/headless_gl.h"
+#include "support/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "platform/gl.h"
 #include "still_butterfly.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands.h"
-#include "hosts/frame_output/png_output.h"
+#include "support/frame_output/png_output.h"
 #include "preview.h"
 
 namespace {

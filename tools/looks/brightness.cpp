@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "butterflies/swarm.h"
-#include "hosts/frame_output/png_output.h"
-#include "hosts/headless_gl/headless_gl.h"
+#include "support/frame_output/png_output.h"
+#include "support/headless_gl/headless_gl.h"
 #include "looks.h"
 #include "base/random.h"
 #include "module/camera.h"

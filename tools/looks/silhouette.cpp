@@ -6,8 +6,8 @@
 
 #include "bfly/species.h"
 #include "butterflies/butterfly.h"
-#include "hosts/frame_output/png_output.h"
-#include "hosts/headless_gl/headless_gl.h"
+#include "support/frame_output/png_output.h"
+#include "support/headless_gl/headless_gl.h"
 #include "looks.h"
 #include "base/random.h"
 #include "platform/gl.h"
