@@ -15,8 +15,8 @@
 
 #include <opencv2/core/utility.hpp>
 
-#include "make/shape.h"
-#include "make/upright.h"
+#include "tools/bfly/make/shape.h"
+#include "tools/bfly/make/upright.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bflywrite/bfly_writer.h"
-#include "bflywrite/ms3d_writer.h"
-#include "bflywrite/tga_writer.h"
+#include "tools/bflywrite/bfly_writer.h"
+#include "tools/bflywrite/ms3d_writer.h"
+#include "tools/bflywrite/tga_writer.h"
 
 namespace {
 

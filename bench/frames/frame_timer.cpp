@@ -23,9 +23,9 @@
 #include "hosts/common/clocks.h"
 #include "hosts/common/frame_stats.h"
 #include "hosts/common/quit_request.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "support/headless_gl/headless_gl.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "bflywrite/bfly_writer.h"
-#include "looks.h"
-#include "make/make_species.h"
-#include "make/picture.h"
 #include "platform/posix/picture/picture_decode.h"
 #include "tests/support/jpeg_writer.h"
+#include "tools/bfly/make/make_species.h"
+#include "tools/bfly/make/picture.h"
+#include "tools/bflywrite/bfly_writer.h"
+#include "tools/looks/looks.h"
 
 namespace {
 

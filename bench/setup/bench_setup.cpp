@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "butterflies/swarm.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "support/headless_gl/headless_gl.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "settings/file_search.h"
+#include "support/headless_gl/headless_gl.h"
 
 namespace {
 

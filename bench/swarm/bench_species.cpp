@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "bflywrite/bfly_writer.h"
-#include "bflywrite/ms3d_writer.h"
-#include "bflywrite/tga_writer.h"
+#include "tools/bflywrite/bfly_writer.h"
+#include "tools/bflywrite/ms3d_writer.h"
+#include "tools/bflywrite/tga_writer.h"
 
 namespace {
 

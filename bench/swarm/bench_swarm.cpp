@@ -15,10 +15,10 @@
 #include "butterflies/live.h"
 #include "butterflies/skinning.h"
 #include "butterflies/swarm.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "settings/settings.h"
+#include "support/headless_gl/headless_gl.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "hosts/frame_output/animation_output.h"
 #include "hosts/common/driver_hooks.h"
 #include "hosts/common/frame_driver.h"
-#include "hosts/headless_gl/headless_gl.h"
-#include "hosts/frame_output/png_output.h"
+#include "support/frame_output/animation_output.h"
+#include "support/frame_output/png_output.h"
+#include "support/headless_gl/headless_gl.h"
 
 namespace {
 

@@ -1,22 +1,11 @@
 #include "hosts/xscreensaver/xscreensaver_list.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
-#include "platform/posix/system/bounded_file.h"
-#include "platform/posix/system/linked_file.h"
+#include "support/host_services/user_file.h"
 
 namespace {
 
-// Far beyond any real settings file; a bigger one is no settings file.
-constexpr size_t MaxFileBytes = 1 << 20;
 // Replacing a file that keeps changing under us is given up after this many
 // reads.
 constexpr int MostAttempts = 3;
@@ -166,137 +155,6 @@ bool StockListWithGossamire(const std::string& systemText, std::string* list, st
   return true;
 }
 
-// A file as it was read: its text and what tells that version of it from a
-// later one.
-struct ReadVersion {
-  bool Exists = false;
-  std::string Text;
-  struct stat Status {};
-};
-
-std::string ReadFailure(FileRead result) {
-  switch (result) {
-    case FileRead::Unreadable: return std::strerror(errno);
-    case FileRead::TooLarge: return "larger than any settings file";
-    case FileRead::Shrank: return "it shrank while it was read (a short read)";
-    default: return FileReadText(result);
-  }
-}
-
-// The whole of a file that must be a regular file of text; error says why not.
-bool ReadTextFile(const std::string& path, ReadVersion* file, std::string* error) {
-  *file = ReadVersion{};
-  FileRead result;
-  const int fd = OpenRegularFile(path.c_str(), &result, &file->Status);
-  if (fd < 0 && result == FileRead::Missing) return true;
-  file->Exists = true;
-  uint8_t* data = nullptr;
-  size_t size = 0;
-  if (fd >= 0) {
-    result = ReadOpenFile(fd, MaxFileBytes, &data, &size);
-    const int reason = errno;
-    close(fd);
-    errno = reason;
-  }
-  if (result != FileRead::Read) {
-    *error = ReadFailure(result);
-    return false;
-  }
-  file->Text.assign(reinterpret_cast<const char*>(data), size);
-  std::free(data);
-  if (file->Text.find('\0') != std::string::npos) {
-    *error = "not a text file";
-    return false;
-  }
-  return true;
-}
-
-// Whether the file at path is still the version read: a save from
-// XScreenSaver's own settings meanwhile must not be lost.
-bool Unchanged(const std::string& path, const ReadVersion& read) {
-  struct stat now;
-  if (stat(path.c_str(), &now) != 0) return !read.Exists && errno == ENOENT;
-  const struct stat& then = read.Status;
-  return read.Exists && now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
-         now.st_size == then.st_size && now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
-         now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
-}
-
-std::string UserName(uid_t uid) {
-  const passwd* user = getpwuid(uid);
-  std::string name = "user " + std::to_string(uid);
-  if (user && user->pw_name) name += std::string(" (") + user->pw_name + ")";
-  return name;
-}
-
-// Who owns the new file. Root (a run under sudo -E, with the user's HOME)
-// gives it the owner of the file it replaces, or of the folder it is made
-// in, so that the user keeps a file of their own. Anyone else can only make
-// files of their own, and so never replaces another user's file.
-bool NewOwner(const std::string& target, const ReadVersion& read, uid_t* uid, gid_t* gid,
-              std::string* error) {
-  struct stat folder;
-  const struct stat* owner = &read.Status;
-  if (!read.Exists) {
-    if (stat(FolderOfPath(target).c_str(), &folder) != 0) {
-      *error = std::strerror(errno);
-      return false;
-    }
-    owner = &folder;
-  }
-  *uid = owner->st_uid;
-  *gid = owner->st_gid;
-  if (geteuid() == 0 || !read.Exists || owner->st_uid == geteuid()) return true;
-  *error = "it belongs to " + UserName(owner->st_uid) + ", not to " + UserName(geteuid());
-  return false;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t put = 0;
-  while (put < text.size()) {
-    const ssize_t n = write(fd, text.data() + put, text.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    put += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-enum class Replaced { Done, Changed, Failed };
-
-// Writes text beside the file (a symbolic link's target, made when missing)
-// and renames it into place, so that XScreenSaver never reads half a file;
-// unless the file is no longer the version read.
-Replaced ReplaceFile(const std::string& path, const ReadVersion& read, const std::string& text,
-                     ListHook beforeRename, std::string* error) {
-  std::string target;
-  uid_t uid;
-  gid_t gid;
-  if (!FollowLinks(path, &target)) {
-    *error = "its symbolic links lead nowhere";
-    return Replaced::Failed;
-  }
-  if (!NewOwner(target, read, &uid, &gid, error)) return Replaced::Failed;
-  std::string temporary = target + ".gossamire-XXXXXX";
-  const int fd = mkostemp(&temporary[0], O_CLOEXEC);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return Replaced::Failed;
-  }
-  const mode_t mode = read.Exists ? (read.Status.st_mode & 07777) : 0644;
-  // The owner first: a change of owner clears the set-user-id bits.
-  const bool filled = WriteAll(fd, text) && (geteuid() != 0 || fchown(fd, uid, gid) == 0) &&
-                      fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  if (!filled) *error = std::strerror(errno);
-  const bool written = close(fd) == 0 && filled;
-  if (filled && !written) *error = std::strerror(errno);
-  if (written && beforeRename) beforeRename(path);
-  const bool same = written && Unchanged(path, read);
-  if (same && rename(temporary.c_str(), target.c_str()) == 0) return Replaced::Done;
-  if (same) *error = std::strerror(errno);
-  unlink(temporary.c_str());
-  return written && !same ? Replaced::Changed : Replaced::Failed;
-}
 
 }  // namespace
 
@@ -328,15 +186,15 @@ ListChange AddToProgramsText(bool exists, const std::string& userText,
 ListChange AddToXScreenSaverFile(const std::string& userFile, const std::string& systemFile,
                                  std::string* message, ListHook beforeRename) {
   for (int attempt = 0; attempt < MostAttempts; ++attempt) {
-    ReadVersion user, system;
+    UserFileVersion user, system;
     std::string text, why;
-    if (!ReadTextFile(userFile, &user, &why)) {
+    if (!ReadUserFile(userFile, &user, &why)) {
       *message = "left " + userFile + " untouched: " + why;
       return ListChange::Refused;
     }
     // The stock list is needed only when the user's file has none.
     std::string ignored;
-    if (!ReadTextFile(systemFile, &system, &ignored)) system.Text.clear();
+    if (!ReadUserFile(systemFile, &system, &ignored)) system.Text.clear();
     const ListChange change = AddToProgramsText(user.Exists, user.Text, system.Text, &text, &why);
     if (change == ListChange::Refused) {
       if (why.find("stock list") != std::string::npos) why += " (" + systemFile + ")";
@@ -347,12 +205,12 @@ ListChange AddToXScreenSaverFile(const std::string& userFile, const std::string&
       *message = userFile + " already lists Gossamire: nothing changed";
       return change;
     }
-    const Replaced replaced = ReplaceFile(userFile, user, text, beforeRename, &why);
-    if (replaced == Replaced::Failed) {
+    const UserFileReplaced replaced = ReplaceUserFile(userFile, user, text, beforeRename, &why);
+    if (replaced == UserFileReplaced::Failed) {
       *message = "left " + userFile + " untouched: it cannot be written (" + why + ")";
       return ListChange::Refused;
     }
-    if (replaced == Replaced::Done) {
+    if (replaced == UserFileReplaced::Done) {
       *message = user.Exists ? "added Gossamire to the display modes in " + userFile
                              : "wrote " + userFile +
                                    ": XScreenSaver's stock display modes and Gossamire after them";

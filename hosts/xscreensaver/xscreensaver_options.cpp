@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/posix/x11/xscreensaver_env.h"
+#include "support/host_services/window_id.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ struct Parser {
 
   bool Valued(const std::string& name, const std::string& value) {
     if (name == "window-id") {
-      if (!ParseXWindowId(value.c_str(), &o.WindowId)) return Fail("bad window id '" + value + "'");
+      if (!ParseWindowId(value.c_str(), &o.WindowId)) return Fail("bad window id '" + value + "'");
       o.Target = HackTarget::GivenWindow;
       return true;
     }
@@ -173,7 +173,7 @@ struct Parser {
     if (o.Target == HackTarget::GivenWindow) root = ownWindow = false;
     if (root && ownWindow) return Fail("--root and --window exclude each other");
     unsigned long given = 0;
-    const bool haveVariable = ParseXWindowId(xsWindowVariable, &given);
+    const bool haveVariable = ParseWindowId(xsWindowVariable, &given);
     if (root || (o.Target != HackTarget::GivenWindow && !ownWindow && haveVariable)) {
       o.Target = haveVariable ? HackTarget::GivenWindow : HackTarget::Root;
       o.WindowId = given;
@@ -201,7 +201,7 @@ const char* HackUsage() { return Usage; }
 
 bool IsHackCommandLine(int argc, const char* const* argv, const char* xsWindowVariable) {
   unsigned long window = 0;
-  if (argc <= 1) return ParseXWindowId(xsWindowVariable, &window);
+  if (argc <= 1) return ParseWindowId(xsWindowVariable, &window);
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (argument[0] != '-') continue;

@@ -9,36 +9,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "module/gossamire.h"
-#include "platform/posix/settings/registry_file.h"
-#include "platform/posix/settings/store_file.h"
+#include "support/host_services/store_values.h"
 
 namespace {
 
-const char SettingsKey[] = "HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire";
-
-// The whole store, or empty when it is missing, unreadable, not a regular
-// file or too large (the module would then see its defaults too).
-std::string ReadStore(const std::string& path) {
-  std::string text;
-  ReadStoreFile(path, &text);
-  return text;
+StoreValue Dword(const char* name, long value) {
+  StoreValue dword;
+  dword.Name = name;
+  dword.Number = static_cast<uint32_t>(value);
+  return dword;
 }
 
-void SetDword(RegistryFile* file, const char* name, long value) {
-  RegistryValue data;
-  data.Type = RegistryTypeDword;
-  const uint32_t dword = static_cast<uint32_t>(value);
-  data.Data.assign(reinterpret_cast<const char*>(&dword), sizeof dword);
-  file->SetValue(SettingsKey, name, data);
-}
-
-void SetString(RegistryFile* file, const char* name, const std::string& text) {
-  RegistryValue data;
-  data.Type = RegistryTypeString;
-  data.Data = text;
-  file->SetValue(SettingsKey, name, data);
+StoreValue Text(const char* name, const std::string& text) {
+  StoreValue string;
+  string.Name = name;
+  string.IsText = true;
+  string.Text = text;
+  return string;
 }
 
 bool EndsWith(const std::string& text, const char* tail) {
@@ -60,28 +50,28 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 std::string OverlayStoreText(const std::string& storeText, const SettingsOverlay& overlay) {
-  RegistryFile file;
-  file.Parse(storeText.empty() ? "REGEDIT4\r\n\r\n" : storeText);
-  if (overlay.Count >= 0) SetDword(&file, "MaxBFly", overlay.Count);
-  if (overlay.Size >= 0) SetDword(&file, "BFlySize", overlay.Size);
-  if (overlay.Speed >= 0) SetDword(&file, "FlySpeed", overlay.Speed);
-  if (overlay.Shadows >= 0) SetDword(&file, "WantShadow", overlay.Shadows);
-  if (overlay.Backdrop >= 0) SetDword(&file, "BGType", overlay.Backdrop);
-  if (!overlay.Folder.empty()) SetString(&file, "BGPath", overlay.Folder);
+  std::vector<StoreValue> values;
+  if (overlay.Count >= 0) values.push_back(Dword("MaxBFly", overlay.Count));
+  if (overlay.Size >= 0) values.push_back(Dword("BFlySize", overlay.Size));
+  if (overlay.Speed >= 0) values.push_back(Dword("FlySpeed", overlay.Speed));
+  if (overlay.Shadows >= 0) values.push_back(Dword("WantShadow", overlay.Shadows));
+  if (overlay.Backdrop >= 0) values.push_back(Dword("BGType", overlay.Backdrop));
+  if (!overlay.Folder.empty()) values.push_back(Text("BGPath", overlay.Folder));
   if (overlay.Species == "random") {
-    SetDword(&file, "MixBFly", 0);
+    values.push_back(Dword("MixBFly", 0));
   } else if (!overlay.Species.empty()) {
-    SetDword(&file, "MixBFly", 1);
-    SetString(&file, "Selected BFly",
-              EndsWith(overlay.Species, ".bfly") ? overlay.Species : overlay.Species + ".bfly");
+    values.push_back(Dword("MixBFly", 1));
+    values.push_back(Text("Selected BFly", EndsWith(overlay.Species, ".bfly")
+                                               ? overlay.Species
+                                               : overlay.Species + ".bfly"));
   }
-  return file.Format();
+  return StoreTextWith(storeText, values);
 }
 
 bool ApplySettingsOverlay(const SettingsOverlay& overlay, int* fd, std::string* error) {
   *fd = -1;
   if (overlay.Empty()) return true;
-  const std::string text = OverlayStoreText(ReadStore(StoreFilePath()), overlay);
+  const std::string text = OverlayStoreText(ReadUserStore(), overlay);
   // A file in memory that vanishes with the process, however it ends: no
   // copy of the user's settings is ever left in a temporary folder.
   const int file = memfd_create("gossamire-run-settings", MFD_CLOEXEC | MFD_ALLOW_SEALING);

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "backdrop/backdrop.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
 #include "platform/pixels.h"
 #include "platform/platform.h"
+#include "support/headless_gl/headless_gl.h"
 #include "tests/backdrop/backdrop_support.h"
 #include "tests/support/gl_trace.h"
 

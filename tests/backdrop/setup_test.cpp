@@ -14,12 +14,12 @@
 
 #include "backdrop/backdrop.h"
 #include "base/random.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
+#include "support/headless_gl/headless_gl.h"
 #include "tests/backdrop/backdrop_support.h"
 #include "tests/support/gl_trace.h"
 

@@ -10,8 +10,8 @@
 #include "bfly/species.h"
 #include "bfly/texture_upload.h"
 #include "bfly/tga.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
+#include "support/headless_gl/headless_gl.h"
 #include "tests/bfly/fixtures.h"
 #include "tests/support/message_capture.h"
 

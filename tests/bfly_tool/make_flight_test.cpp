@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "looks.h"
 #include "platform/posix/picture/picture_decode.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
+#include "tools/looks/looks.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "bflywrite/bfly_writer.h"
-#include "looks.h"
-#include "make/make_species.h"
 #include "platform/posix/picture/picture_decode.h"
 #include "tests/bfly/fixtures.h"
 #include "tests/support/jpeg_writer.h"
+#include "tools/bfly/make/make_species.h"
+#include "tools/bflywrite/bfly_writer.h"
+#include "tools/looks/looks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bflywrite/bfly_writer.h"
+#include "tools/bflywrite/bfly_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bflywrite/ms3d_writer.h"
+#include "tools/bflywrite/ms3d_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bflywrite/tga_writer.h"
+#include "tools/bflywrite/tga_writer.h"
 
 #include <gtest/gtest.h>
 

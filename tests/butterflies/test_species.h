@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
+#include "support/headless_gl/headless_gl.h"
 #include "tests/butterflies/species_bytes.h"
 #include "tests/support/temp_folder.h"
 

@@ -16,11 +16,11 @@
 
 #include "bfly/bfly_file.h"
 #include "bfly/ms3d.h"
-#include "bflywrite/bfly_writer.h"
-#include "bflywrite/tga_writer.h"
 #include "tests/crosscheck/whole_file.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/process.h"
+#include "tools/bflywrite/bfly_writer.h"
+#include "tools/bflywrite/tga_writer.h"
 
 namespace {
 

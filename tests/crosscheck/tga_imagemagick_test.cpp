@@ -9,10 +9,10 @@
 #include "bfly/bfly_file.h"
 #include "bfly/texture_upload.h"
 #include "bfly/tga.h"
-#include "bflywrite/bfly_writer.h"
 #include "tests/crosscheck/whole_file.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/process.h"
+#include "tools/bflywrite/bfly_writer.h"
 
 namespace {
 

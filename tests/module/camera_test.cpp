@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
+#include "support/headless_gl/headless_gl.h"
 
 namespace {
 

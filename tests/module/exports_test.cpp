@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hosts/headless_gl/headless_gl.h"
 #include "hosts/common/module_api.h"
 #include "platform/gl.h"
+#include "support/headless_gl/headless_gl.h"
 
 namespace {
 

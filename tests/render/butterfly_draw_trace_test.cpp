@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "butterflies/butterfly.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
 #include "render/butterfly_draw.h"
 #include "render/shadow.h"
+#include "support/headless_gl/headless_gl.h"
 #include "tests/support/gl_trace.h"
 
 namespace {

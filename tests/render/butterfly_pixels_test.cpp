@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
 #include "render/butterfly_draw.h"
 #include "render/shadow.h"
-#include "still_butterfly.h"
+#include "support/headless_gl/headless_gl.h"
 #include "tests/render/tiny_species.h"
 #include "tests/support/temp_folder.h"
+#include "tools/bfly/still_butterfly.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "base/random.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/gl.h"
 #include "settings/settings.h"
+#include "support/headless_gl/headless_gl.h"
 
 namespace {
 

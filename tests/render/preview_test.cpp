@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl/headless_gl.h"
-#include "preview.h"
-#include "still_butterfly.h"
+#include "support/headless_gl/headless_gl.h"
 #include "tests/render/tiny_species.h"
 #include "tests/support/temp_folder.h"
+#include "tools/bfly/preview.h"
+#include "tools/bfly/still_butterfly.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "bflywrite/bfly_writer.h"
-#include "bflywrite/ms3d_writer.h"
-#include "bflywrite/tga_writer.h"
+#include "tools/bflywrite/bfly_writer.h"
+#include "tools/bflywrite/ms3d_writer.h"
+#include "tools/bflywrite/tga_writer.h"
 
 const uint8_t Key[3] = {255, 0, 255};
 const uint8_t Wing[3] = {0, 200, 0};

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "bflywrite/bfly_writer.h"
 #include "settings/settings.h"
 #include "tests/settings/recording_controls.h"
 #include "tests/settings/store_fixture.h"
+#include "tools/bflywrite/bfly_writer.h"
 
 namespace {
 int QuitRequests = 0;

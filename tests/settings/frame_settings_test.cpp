@@ -7,10 +7,10 @@
 
 #include "butterflies/butterfly.h"
 #include "butterflies/swarm.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "settings/settings.h"
+#include "support/headless_gl/headless_gl.h"
 #include "tests/butterflies/species_bytes.h"
 #include "tests/settings/store_fixture.h"
 #include "tests/support/gl_trace.h"

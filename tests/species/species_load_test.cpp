@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bfly/species.h"
-#include "hosts/headless_gl/headless_gl.h"
+#include "support/headless_gl/headless_gl.h"
 #include "tests/species/shipped_species.h"
 #include "tests/support/message_capture.h"
 

@@ -1,4 +1,4 @@
-#include "backdrops/canvas.h"
+#include "tools/backdrops/canvas.h"
 
 #include <stb_image_write.h>
 

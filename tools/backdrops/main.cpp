@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "backdrops/canvas.h"
-#include "backdrops/pictures.h"
+#include "tools/backdrops/canvas.h"
+#include "tools/backdrops/pictures.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Soft, out-of-focus garden scenes: nothing in them competes with the
 // butterflies, and every one is light enough for their shadows to show.
-#include "backdrops/pictures.h"
+#include "tools/backdrops/pictures.h"
 
 #include <algorithm>
 #include <cmath>

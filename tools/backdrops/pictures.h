@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backdrops/canvas.h"
+#include "tools/backdrops/canvas.h"
 
 struct BackdropDef {
   std::string FileName;

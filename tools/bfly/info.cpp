@@ -1,8 +1,8 @@
 // bfly info FILE
 #include <cstdio>
 
-#include "commands.h"
-#include "inspect.h"
+#include "tools/bfly/commands.h"
+#include "tools/bfly/inspect.h"
 
 namespace {
 

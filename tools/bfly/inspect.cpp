@@ -1,4 +1,4 @@
-#include "inspect.h"
+#include "tools/bfly/inspect.h"
 
 #include <cstdio>
 #include <cstring>

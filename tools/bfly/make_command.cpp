@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "files.h"
-#include "hosts/frame_output/png_output.h"
-#include "make/make_species.h"
-#include "make/picture.h"
-#include "preview.h"
+#include "support/frame_output/png_output.h"
+#include "tools/bfly/commands.h"
+#include "tools/bfly/files.h"
+#include "tools/bfly/make/make_species.h"
+#include "tools/bfly/make/picture.h"
+#include "tools/bfly/preview.h"
 
 namespace {
 

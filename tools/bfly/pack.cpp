@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "bflywrite/bfly_writer.h"
-#include "commands.h"
-#include "files.h"
-#include "inspect.h"
+#include "tools/bfly/commands.h"
+#include "tools/bfly/files.h"
+#include "tools/bfly/inspect.h"
+#include "tools/bflywrite/bfly_writer.h"
 
 namespace {
 

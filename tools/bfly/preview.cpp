@@ -1,4 +1,4 @@
-#include "preview.h"
+#include "tools/bfly/preview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 
 #include "base/random.h"
 #include "bfly/species.h"
-#include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "platform/gl.h"
-#include "still_butterfly.h"
+#include "support/headless_gl/headless_gl.h"
+#include "tools/bfly/still_butterfly.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "commands.h"
-#include "hosts/frame_output/png_output.h"
-#include "preview.h"
+#include "support/frame_output/png_output.h"
+#include "tools/bfly/commands.h"
+#include "tools/bfly/preview.h"
 
 namespace {
 

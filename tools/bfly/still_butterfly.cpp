@@ -1,4 +1,4 @@
-#include "still_butterfly.h"
+#include "tools/bfly/still_butterfly.h"
 
 #include "butterflies/live.h"
 #include "butterflies/skeleton.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "commands.h"
-#include "files.h"
-#include "inspect.h"
+#include "tools/bfly/commands.h"
+#include "tools/bfly/files.h"
+#include "tools/bfly/inspect.h"
 
 namespace {
 

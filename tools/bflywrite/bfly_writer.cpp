@@ -1,9 +1,9 @@
-#include "bflywrite/bfly_writer.h"
+#include "tools/bflywrite/bfly_writer.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "bflywrite/byte_writer.h"
+#include "tools/bflywrite/byte_writer.h"
 
 using namespace bflywrite;
 

@@ -1,4 +1,4 @@
-#include "bflywrite/byte_writer.h"
+#include "tools/bflywrite/byte_writer.h"
 
 #include <cstring>
 

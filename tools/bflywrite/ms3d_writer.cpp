@@ -1,6 +1,6 @@
-#include "bflywrite/ms3d_writer.h"
+#include "tools/bflywrite/ms3d_writer.h"
 
-#include "bflywrite/byte_writer.h"
+#include "tools/bflywrite/byte_writer.h"
 
 using namespace bflywrite;
 

@@ -1,8 +1,8 @@
-#include "bflywrite/tga_writer.h"
+#include "tools/bflywrite/tga_writer.h"
 
 #include <cstring>
 
-#include "bflywrite/byte_writer.h"
+#include "tools/bflywrite/byte_writer.h"
 
 using namespace bflywrite;
 

@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "butterflies/swarm.h"
-#include "hosts/frame_output/png_output.h"
-#include "hosts/headless_gl/headless_gl.h"
-#include "looks.h"
 #include "base/random.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
 #include "render/butterfly_draw.h"
+#include "support/frame_output/png_output.h"
+#include "support/headless_gl/headless_gl.h"
+#include "tools/looks/looks.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "looks.h"
+#include "tools/looks/looks.h"
 
 namespace {
 

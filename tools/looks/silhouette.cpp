@@ -6,13 +6,13 @@
 
 #include "bfly/species.h"
 #include "butterflies/butterfly.h"
-#include "hosts/frame_output/png_output.h"
-#include "hosts/headless_gl/headless_gl.h"
-#include "looks.h"
 #include "base/random.h"
 #include "platform/gl.h"
 #include "render/butterfly_draw.h"
-#include "still_butterfly.h"
+#include "support/frame_output/png_output.h"
+#include "support/headless_gl/headless_gl.h"
+#include "tools/bfly/still_butterfly.h"
+#include "tools/looks/looks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "species/atlas.h"
+#include "tools/species/atlas.h"
 
 #include <algorithm>
 #include <cfloat>

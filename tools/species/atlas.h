@@ -4,8 +4,8 @@
 // round everything, so the first stored pixel (bottom left) is always outside.
 #pragma once
 
-#include "species/shape2d.h"
-#include "species/species.h"
+#include "tools/species/shape2d.h"
+#include "tools/species/species.h"
 
 // 256 texels across hold more detail than a butterfly ever shows on screen,
 // and load four times faster than 512.

@@ -1,4 +1,4 @@
-#include "species/catalog.h"
+#include "tools/species/catalog.h"
 
 std::vector<SpeciesDef> AllSpecies() {
   return {MakeMonarch(),  MakeSwallowtail(), MakeBlueMorpho(), MakeCabbageWhite(),

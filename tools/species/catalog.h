@@ -1,7 +1,7 @@
 // The makers of the shipped species, one file each.
 #pragma once
 
-#include "species/species.h"
+#include "tools/species/species.h"
 
 SpeciesDef MakeMonarch();
 SpeciesDef MakeSwallowtail();

@@ -1,4 +1,4 @@
-#include "species/species.h"
+#include "tools/species/species.h"
 
 Rgb Hex(uint32_t v) {
   return {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f};

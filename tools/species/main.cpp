@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "bflywrite/bfly_writer.h"
-#include "bflywrite/ms3d_writer.h"
-#include "bflywrite/tga_writer.h"
-#include "species/atlas.h"
-#include "species/mesh.h"
-#include "species/species.h"
-#include "species/texture.h"
+#include "tools/bflywrite/bfly_writer.h"
+#include "tools/bflywrite/ms3d_writer.h"
+#include "tools/bflywrite/tga_writer.h"
+#include "tools/species/atlas.h"
+#include "tools/species/mesh.h"
+#include "tools/species/species.h"
+#include "tools/species/texture.h"
 
 namespace {
 

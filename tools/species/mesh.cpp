@@ -1,4 +1,4 @@
-#include "species/mesh.h"
+#include "tools/species/mesh.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,9 +11,9 @@
 // upper side once the wings open, and carries the upper-side picture.
 #pragma once
 
-#include "bflywrite/ms3d_writer.h"
-#include "species/atlas.h"
-#include "species/species.h"
+#include "tools/bflywrite/ms3d_writer.h"
+#include "tools/species/atlas.h"
+#include "tools/species/species.h"
 
 // The wing joints' rest positions relative to the body joint (the left one;
 // the right one mirrors x).

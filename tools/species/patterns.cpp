@@ -1,4 +1,4 @@
-#include "species/patterns.h"
+#include "tools/species/patterns.h"
 
 #include <cmath>
 #include <limits>

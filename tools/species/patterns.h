@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "species/shape2d.h"
-#include "species/species.h"
+#include "tools/species/shape2d.h"
+#include "tools/species/species.h"
 
 float Distance(P2 a, P2 b);
 float Smoothstep(float e0, float e1, float x);

@@ -1,4 +1,4 @@
-#include "species/shape2d.h"
+#include "tools/species/shape2d.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bflywrite/tga_writer.h"
-#include "species/shape2d.h"
+#include "tools/bflywrite/tga_writer.h"
+#include "tools/species/shape2d.h"
 
 struct Rgb {
   float r = 0, g = 0, b = 0;

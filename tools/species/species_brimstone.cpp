@@ -3,8 +3,8 @@
 // brightness: the wings are bright and the outside black.
 #include <cmath>
 
-#include "species/catalog.h"
-#include "species/patterns.h"
+#include "tools/species/catalog.h"
+#include "tools/species/patterns.h"
 
 SpeciesDef MakeBrimstone() {
   SpeciesDef d;

@@ -3,8 +3,8 @@
 // underside with white-ringed black spots. 32-bit textures with own alpha.
 #include <cmath>
 
-#include "species/catalog.h"
-#include "species/patterns.h"
+#include "tools/species/catalog.h"
+#include "tools/species/patterns.h"
 
 SpeciesDef MakeCommonBlue() {
   SpeciesDef d;

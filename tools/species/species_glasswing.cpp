@@ -3,8 +3,8 @@
 // see-through.
 #include <cmath>
 
-#include "species/catalog.h"
-#include "species/patterns.h"
+#include "tools/species/catalog.h"
+#include "tools/species/patterns.h"
 
 SpeciesDef MakeGlasswing() {
   SpeciesDef d;

@@ -2,8 +2,8 @@
 // borders holding two rows of white dots; paler buff underside.
 #include <cmath>
 
-#include "species/catalog.h"
-#include "species/patterns.h"
+#include "tools/species/catalog.h"
+#include "tools/species/patterns.h"
 
 SpeciesDef MakeMonarch() {
   SpeciesDef d;

@@ -3,8 +3,8 @@
 // alpha.
 #include <cmath>
 
-#include "species/catalog.h"
-#include "species/patterns.h"
+#include "tools/species/catalog.h"
+#include "tools/species/patterns.h"
 
 SpeciesDef MakeBlueMorpho() {
   SpeciesDef d;

@@ -2,8 +2,8 @@
 // and yellow; a near-black underside.
 #include <cmath>
 
-#include "species/catalog.h"
-#include "species/patterns.h"
+#include "tools/species/catalog.h"
+#include "tools/species/patterns.h"
 
 SpeciesDef MakePeacock() {
   SpeciesDef d;

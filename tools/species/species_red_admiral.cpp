@@ -2,8 +2,8 @@
 // forewing and along the hindwing edge, white spots at the forewing tip.
 #include <cmath>
 
-#include "species/catalog.h"
-#include "species/patterns.h"
+#include "tools/species/catalog.h"
+#include "tools/species/patterns.h"
 
 SpeciesDef MakeRedAdmiral() {
   SpeciesDef d;

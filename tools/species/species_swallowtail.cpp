@@ -3,8 +3,8 @@
 // The second variant is the dark female form.
 #include <cmath>
 
-#include "species/catalog.h"
-#include "species/patterns.h"
+#include "tools/species/catalog.h"
+#include "tools/species/patterns.h"
 
 SpeciesDef MakeSwallowtail() {
   SpeciesDef d;

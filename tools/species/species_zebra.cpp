@@ -1,8 +1,8 @@
 // Zebra longwing: long, narrow black wings with thin yellow stripes.
 #include <cmath>
 
-#include "species/catalog.h"
-#include "species/patterns.h"
+#include "tools/species/catalog.h"
+#include "tools/species/patterns.h"
 
 SpeciesDef MakeZebraLongwing() {
   SpeciesDef d;

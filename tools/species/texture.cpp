@@ -1,4 +1,4 @@
-#include "species/texture.h"
+#include "tools/species/texture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "bflywrite/tga_writer.h"
-#include "species/atlas.h"
-#include "species/species.h"
+#include "tools/bflywrite/tga_writer.h"
+#include "tools/species/atlas.h"
+#include "tools/species/species.h"
 
 // A painted picture before it becomes a TGA: colour and coverage per pixel,
 // rows top down. Coverage is the opaque fraction (0 outside every part).

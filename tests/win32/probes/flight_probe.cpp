@@ -11,7 +11,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "hosts/headless_gl/headless_gl.h"
+#include "support/headless_gl/headless_gl.h"
 #endif
 
 #include <cmath>

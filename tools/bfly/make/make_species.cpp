@@ -1,4 +1,4 @@
-#include "make/make_species.h"
+#include "tools/bfly/make/make_species.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,14 +6,14 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "bflywrite/ms3d_writer.h"
-#include "bflywrite/tga_writer.h"
-#include "make/shape.h"
-#include "make/upright.h"
-#include "species/atlas.h"
-#include "species/mesh.h"
-#include "species/species.h"
-#include "species/texture.h"
+#include "tools/bfly/make/shape.h"
+#include "tools/bfly/make/upright.h"
+#include "tools/bflywrite/ms3d_writer.h"
+#include "tools/bflywrite/tga_writer.h"
+#include "tools/species/atlas.h"
+#include "tools/species/mesh.h"
+#include "tools/species/species.h"
+#include "tools/species/texture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "bflywrite/bfly_writer.h"
-#include "make/picture.h"
+#include "tools/bfly/make/picture.h"
+#include "tools/bflywrite/bfly_writer.h"
 
 // The middle of the shipped species' model scales (112 to 158).
 constexpr int kMadeModelScale = 135;

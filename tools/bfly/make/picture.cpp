@@ -1,4 +1,4 @@
-#include "make/picture.h"
+#include "tools/bfly/make/picture.h"
 
 #include <cstdlib>
 

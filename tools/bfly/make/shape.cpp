@@ -1,4 +1,4 @@
-#include "make/shape.h"
+#include "tools/bfly/make/shape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "make/picture.h"
+#include "tools/bfly/make/picture.h"
 
 // Pictures are worked on with their longer side at most this many pixels:
 // more detail than a 256-texel texture can hold, and quick for any input.

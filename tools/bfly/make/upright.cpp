@@ -1,4 +1,4 @@
-#include "make/upright.h"
+#include "tools/bfly/make/upright.h"
 
 #include <algorithm>
 #include <cmath>

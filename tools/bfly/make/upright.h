@@ -6,7 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "make/shape.h"
+#include "tools/bfly/make/shape.h"
 
 // Pictures tilted by more than this are not searched for their axis.
 constexpr float kMaxTiltDegrees = 20.0f;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "bflywrite/bfly_writer.h"
 #include "tests/platform/posix/dialogs/gtk_driver.h"
 #include "tests/support/xvfb.h"
 #include "tests/settings/store_fixture.h"
+#include "tools/bflywrite/bfly_writer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Animated GIF with giflib: one 256-colour table per frame from giflib's
 // median-cut quantizer, frames written as they come.
-#ifndef GOSSAMIRE_HOSTS_FRAME_OUTPUT_GIF_ANIMATION_H
-#define GOSSAMIRE_HOSTS_FRAME_OUTPUT_GIF_ANIMATION_H
+#ifndef GOSSAMIRE_SUPPORT_FRAME_OUTPUT_GIF_ANIMATION_H
+#define GOSSAMIRE_SUPPORT_FRAME_OUTPUT_GIF_ANIMATION_H
 
 #include <cstdint>
 #include <string>

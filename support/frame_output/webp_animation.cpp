@@ -1,4 +1,4 @@
-#include "hosts/frame_output/webp_animation.h"
+#include "support/frame_output/webp_animation.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

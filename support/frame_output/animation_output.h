@@ -1,7 +1,7 @@
 // Writing a whole offscreen run as one animated picture: WebP through
 // libwebp's animation encoder, or GIF through giflib.
-#ifndef GOSSAMIRE_HOSTS_FRAME_OUTPUT_ANIMATION_OUTPUT_H
-#define GOSSAMIRE_HOSTS_FRAME_OUTPUT_ANIMATION_OUTPUT_H
+#ifndef GOSSAMIRE_SUPPORT_FRAME_OUTPUT_ANIMATION_OUTPUT_H
+#define GOSSAMIRE_SUPPORT_FRAME_OUTPUT_ANIMATION_OUTPUT_H
 
 #include <cstdint>
 #include <string>

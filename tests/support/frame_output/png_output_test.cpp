@@ -1,7 +1,7 @@
 // The numbered names of the frames the offscreen host writes.
 #include <gtest/gtest.h>
 
-#include "hosts/frame_output/png_output.h"
+#include "support/frame_output/png_output.h"
 
 TEST(PngOutput, NumberedNamesSitBesideTheLastFrame) {
   EXPECT_EQ(NumberedFramePath("out/frame.png", 123), "out/frame-000123.png");

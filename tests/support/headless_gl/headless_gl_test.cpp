@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/headless_gl/headless_gl.h"
+#include "support/headless_gl/headless_gl.h"
 
 namespace {
 

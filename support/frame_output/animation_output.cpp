@@ -1,11 +1,11 @@
-#include "hosts/frame_output/animation_output.h"
+#include "support/frame_output/animation_output.h"
 
 #include <strings.h>
 
 #include <new>
 
-#include "hosts/frame_output/gif_animation.h"
-#include "hosts/frame_output/webp_animation.h"
+#include "support/frame_output/gif_animation.h"
+#include "support/frame_output/webp_animation.h"
 
 struct AnimationWriter {
   AnimationFormat Format = AnimationFormat::None;

@@ -1,7 +1,7 @@
 // A headless desktop-OpenGL context from Mesa through EGL: no X server
 // needed. Used by the offscreen host, the tools and the tests.
-#ifndef GOSSAMIRE_HOSTS_HEADLESS_GL_HEADLESS_GL_H
-#define GOSSAMIRE_HOSTS_HEADLESS_GL_HEADLESS_GL_H
+#ifndef GOSSAMIRE_SUPPORT_HEADLESS_GL_HEADLESS_GL_H
+#define GOSSAMIRE_SUPPORT_HEADLESS_GL_HEADLESS_GL_H
 
 #include <cstddef>
 #include <cstdint>

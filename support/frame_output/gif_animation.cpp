@@ -1,4 +1,4 @@
-#include "hosts/frame_output/gif_animation.h"
+#include "support/frame_output/gif_animation.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>

@@ -1,4 +1,4 @@
-#include "hosts/frame_output/png_output.h"
+#include "support/frame_output/png_output.h"
 
 #include <stb_image_write.h>
 

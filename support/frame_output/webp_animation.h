@@ -1,6 +1,6 @@
 // Animated WebP with libwebp's animation encoder (libwebpmux).
-#ifndef GOSSAMIRE_HOSTS_FRAME_OUTPUT_WEBP_ANIMATION_H
-#define GOSSAMIRE_HOSTS_FRAME_OUTPUT_WEBP_ANIMATION_H
+#ifndef GOSSAMIRE_SUPPORT_FRAME_OUTPUT_WEBP_ANIMATION_H
+#define GOSSAMIRE_SUPPORT_FRAME_OUTPUT_WEBP_ANIMATION_H
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "hosts/headless_gl/headless_gl.h"
+#include "support/headless_gl/headless_gl.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
