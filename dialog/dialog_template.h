@@ -1,8 +1,8 @@
 // Dialog template 2003 as data: every control in template order with its
 // text, position and size in dialog units. The GTK dialog is laid out from
 // it; the Win32 resource script spells out the same table.
-#ifndef GOSSAMIRE_SETTINGS_DIALOG_TEMPLATE_H
-#define GOSSAMIRE_SETTINGS_DIALOG_TEMPLATE_H
+#ifndef GOSSAMIRE_DIALOG_DIALOG_TEMPLATE_H
+#define GOSSAMIRE_DIALOG_DIALOG_TEMPLATE_H
 
 #include <cstddef>
 

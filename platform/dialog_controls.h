@@ -2,8 +2,8 @@
 // by their ids, and the shell services behind three of its buttons. Each
 // backend (the Win32 dialog manager, GTK, the tests' recorder) implements it,
 // so one message-driven procedure drives them all.
-#ifndef GOSSAMIRE_SETTINGS_DIALOG_CONTROLS_H
-#define GOSSAMIRE_SETTINGS_DIALOG_CONTROLS_H
+#ifndef GOSSAMIRE_PLATFORM_DIALOG_CONTROLS_H
+#define GOSSAMIRE_PLATFORM_DIALOG_CONTROLS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -11,8 +11,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "settings/dialog_controls.h"
-#include "settings/settings_dialog.h"
+#include "platform/dialog_controls.h"
+#include "dialog/settings_dialog.h"
 
 namespace {
 

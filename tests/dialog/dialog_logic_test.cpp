@@ -9,8 +9,8 @@
 #include <string>
 
 #include "settings/settings.h"
-#include "settings/settings_dialog.h"
-#include "tests/settings/recording_controls.h"
+#include "dialog/settings_dialog.h"
+#include "tests/dialog/recording_controls.h"
 #include "tests/settings/store_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "bflywrite/bfly_writer.h"
 #include "settings/settings.h"
-#include "tests/settings/recording_controls.h"
+#include "tests/dialog/recording_controls.h"
 #include "tests/settings/store_fixture.h"
 
 namespace {

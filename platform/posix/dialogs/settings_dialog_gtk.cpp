@@ -17,9 +17,9 @@
 #include <string>
 
 #include "resources/dialog_picture.h"
-#include "settings/dialog_controls.h"
-#include "settings/dialog_template.h"
-#include "settings/settings_dialog.h"
+#include "platform/dialog_controls.h"
+#include "dialog/dialog_template.h"
+#include "dialog/settings_dialog.h"
 
 namespace {
 
