@@ -1,7 +1,7 @@
 #include "dialog/dialog_template.h"
 
-#include "platform/dialog_controls.h"
 #include "dialog/settings_dialog.h"
+#include "platform/dialog_controls.h"
 
 namespace {
 using K = DialogControlKind;

@@ -6,23 +6,7 @@
 
 #include <cstddef>
 
-enum class DialogControlKind {
-  DefaultButton,
-  Button,
-  CheckBox,
-  ScrollBar,  // horizontal
-  Text,       // a static label
-  Picture,    // bitmap 107, sunken, reports clicks
-  DropDown,   // unsorted drop-down list
-};
-
-struct DialogTemplateControl {
-  int Id;  // -1 for a label
-  DialogControlKind Kind;
-  const char* Text;  // null where the control has none
-  int X, Y, Width, Height;
-  bool TabStop;
-};
+#include "platform/dialog_controls.h"
 
 constexpr int DialogTemplateWidth = 383;
 constexpr int DialogTemplateHeight = 282;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
 #include "dialog/dialog_species.h"
+#include "platform/platform.h"
 #include "settings/settings.h"
 
 const char* const MixListEntries[2] = {"Random Butterflies", "One Specific Butterfly"};

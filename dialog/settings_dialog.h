@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "resources/web_address.h"
 #include "platform/dialog_controls.h"
+#include "resources/web_address.h"
 
 // The program's web page: the web button's caption, and what it and the
 // picture open.

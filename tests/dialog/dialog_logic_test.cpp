@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "settings/settings.h"
 #include "dialog/settings_dialog.h"
+#include "settings/settings.h"
 #include "tests/dialog/recording_controls.h"
 #include "tests/settings/store_fixture.h"
 

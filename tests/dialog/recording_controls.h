@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_controls.h"
 #include "dialog/settings_dialog.h"
+#include "platform/dialog_controls.h"
 
 class RecordingControls : public DialogControls {
  public:
