@@ -1,7 +1,8 @@
 // The settings dialog on Linux: the template of the parts it is given built
 // with GTK 3 widgets at the template's places, scaled from dialog units by the
-// font's size, and driven by the parts' procedure. GTK's signals are turned into the dialog manager's
-// messages; the logic's calls come back through DialogControls.
+// font's size, and driven by the parts' procedure. GTK's signals are turned
+// into the dialog manager's messages; the logic's calls come back through
+// DialogControls.
 #include "platform/platform.h"
 
 #include <dlfcn.h>
