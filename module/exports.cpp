@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/identity.h"
+#include "dialog/dialog_parts.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "platform/platform.h"
@@ -45,7 +46,7 @@ GOSSAMIRE_API int32_t DisplayDialog(GossamireHandle parent, GossamireHandle inst
                                     uint32_t flags) {
   EngineInfo.HostFlags = flags;
   // Modal: returns once the dialog has closed, whichever button closed it.
-  PlatformRunSettingsDialog(parent, instance);
+  PlatformRunSettingsDialog(parent, instance, MakeSettingsDialogParts());
   return 1;
 }
 

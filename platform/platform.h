@@ -183,11 +183,14 @@ PlatformBitmap* PlatformRenderPicture(PlatformPicture* picture, int32_t himetric
 void PlatformReleasePicture(PlatformPicture* picture);
 
 // ---- Settings dialog --------------------------------------------------------
-// Shows the settings dialog (template 2003, driven by SettingsDialogProc)
+struct SettingsDialogParts;  // platform/dialog_controls.h
+
+// Shows the settings dialog (template 2003, driven by parts.Procedure)
 // modally and returns when it has closed. Windows takes the template from the
 // resources of the instance and makes the parent window its owner. Linux
-// builds the same dialog with GTK, centred on the screen, and only tells
-// standard error when no display can be opened.
-void PlatformRunSettingsDialog(uintptr_t parent, uintptr_t instance);
+// builds the same dialog with GTK from parts.Controls, centred on the screen,
+// and only tells standard error when no display can be opened.
+void PlatformRunSettingsDialog(uintptr_t parent, uintptr_t instance,
+                               const SettingsDialogParts& parts);
 
 #endif

@@ -1,7 +1,7 @@
 // The settings dialog on Windows: dialog resource 2003 run by the dialog
-// manager, its messages handed to SettingsDialogProc, its controls reached
-// through the dialog's own calls, the shell for the folder browser and for
-// opening the readme and the web page.
+// manager, its messages handed to the procedure of the parts it is given, its
+// controls reached through the dialog's own calls, the shell for the folder
+// browser and for opening the readme and the web page.
 #include "platform/platform.h"
 
 #include "platform/win32/dialog_labels.h"
@@ -11,8 +11,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "settings/dialog_controls.h"
-#include "settings/settings_dialog.h"
+#include "platform/dialog_controls.h"
 
 namespace {
 
@@ -25,6 +24,9 @@ void ShellOpen(const char* file) {
 
 class Win32Dialog : public DialogControls {
  public:
+  explicit Win32Dialog(const SettingsDialogParts& parts) : Parts(parts) {}
+
+  const SettingsDialogParts& Parts;
   HWND Window = nullptr;
 
   void SetScrollRange(int id, int minimum, int maximum, bool redraw) override {
@@ -49,7 +51,7 @@ class Win32Dialog : public DialogControls {
   void Enable(int id, bool enabled) override { EnableWindow(Item(id), enabled); }
   void EndDialog(intptr_t result) override { ::EndDialog(Window, result); }
   void OpenHelp() override { ShellOpen(ReadmeFile); }
-  void OpenWebPage() override { ShellOpen(GossamireWebAddress); }
+  void OpenWebPage() override { ShellOpen(Parts.WebAddress); }
 
   bool BrowseForFolder(char* path) override {
     // The folder browser asks for COM on this thread; a host that has it
@@ -97,7 +99,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   if (message == WM_HSCROLL) {
     lParam = lParam ? GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0;
   }
-  const INT_PTR result = SettingsDialogProc(*dialog, message, wParam, lParam);
+  const INT_PTR result = dialog->Parts.Procedure(*dialog, message, wParam, lParam);
   if (message == WM_INITDIALOG) FitDialogLabels(window);
   return result;
 }
@@ -113,9 +115,11 @@ HINSTANCE OwnInstance() {
 
 }  // namespace
 
-void PlatformRunSettingsDialog(uintptr_t parent, uintptr_t instance) {
+void PlatformRunSettingsDialog(uintptr_t parent, uintptr_t instance,
+                               const SettingsDialogParts& parts) {
+  if (!parts.Procedure) return;
   HINSTANCE resources = instance ? reinterpret_cast<HINSTANCE>(instance) : OwnInstance();
-  Win32Dialog dialog;
+  Win32Dialog dialog(parts);
   DialogBoxParamA(resources, MAKEINTRESOURCEA(SettingsDialogTemplate),
                   reinterpret_cast<HWND>(parent), DialogProc, reinterpret_cast<LPARAM>(&dialog));
 }

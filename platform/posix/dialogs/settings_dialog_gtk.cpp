@@ -1,7 +1,8 @@
-// The settings dialog on Linux: template 2003 built with GTK 3 widgets at the
-// template's places, scaled from dialog units by the font's size, and driven
-// by SettingsDialogProc. GTK's signals are turned into the dialog manager's
-// messages; the logic's calls come back through DialogControls.
+// The settings dialog on Linux: the template of the parts it is given built
+// with GTK 3 widgets at the template's places, scaled from dialog units by the
+// font's size, and driven by the parts' procedure. GTK's signals are turned
+// into the dialog manager's messages; the logic's calls come back through
+// DialogControls.
 #include "platform/platform.h"
 
 #include <dlfcn.h>
@@ -16,10 +17,7 @@
 #include <map>
 #include <string>
 
-#include "resources/dialog_picture.h"
-#include "settings/dialog_controls.h"
-#include "settings/dialog_template.h"
-#include "settings/settings_dialog.h"
+#include "platform/dialog_controls.h"
 
 namespace {
 
@@ -45,7 +43,7 @@ int TextWidth(GtkWidget* widget, const char* text) {
 // The units of the window's font. Today's fonts are wider for their height
 // than the template's, so the horizontal unit grows until every text fits its
 // control (a check box's text leaves room for the box).
-DialogUnits MeasureDialogUnits(GtkWidget* widget) {
+DialogUnits MeasureDialogUnits(GtkWidget* widget, const SettingsDialogParts& parts) {
   DialogUnits units;
   PangoLayout* layout = gtk_widget_create_pango_layout(
       widget, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -56,8 +54,8 @@ DialogUnits MeasureDialogUnits(GtkWidget* widget) {
   if (width <= 0 || height <= 0) return units;
   units.X = (width / 52.0) / 4.0;
   units.Y = height / 8.0;
-  for (size_t i = 0; i < DialogTemplateCount; ++i) {
-    const DialogTemplateControl& c = DialogTemplate[i];
+  for (size_t i = 0; i < parts.ControlCount; ++i) {
+    const DialogTemplateControl& c = parts.Controls[i];
     const bool label = c.Kind == DialogControlKind::Text;
     const bool check = c.Kind == DialogControlKind::CheckBox;
     if (!c.Text || !(label || check)) continue;
@@ -114,12 +112,12 @@ void OpenWithDesktop(const std::string& target) {
   }
 }
 
-GdkPixbuf* LoadPicture(int width, int height) {
-  if (DialogPicturePngSize == 0) return nullptr;
+GdkPixbuf* LoadPicture(const SettingsDialogParts& parts, int width, int height) {
+  if (!parts.PicturePng || parts.PicturePngSize == 0) return nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (!loader) return nullptr;
   GdkPixbuf* scaled = nullptr;
-  const bool written = gdk_pixbuf_loader_write(loader, DialogPicturePng, DialogPicturePngSize,
+  const bool written = gdk_pixbuf_loader_write(loader, parts.PicturePng, parts.PicturePngSize,
                                                nullptr);
   if (gdk_pixbuf_loader_close(loader, nullptr) && written) {
     GdkPixbuf* picture = gdk_pixbuf_loader_get_pixbuf(loader);
@@ -156,7 +154,7 @@ void ApplyCompactStyle(GtkWidget* window) {
 
 class GtkSettingsDialog : public DialogControls {
  public:
-  GtkSettingsDialog() { Build(); }
+  explicit GtkSettingsDialog(const SettingsDialogParts& parts) : parts_(parts) { Build(); }
   ~GtkSettingsDialog() override {
     if (window_) gtk_widget_destroy(window_);
     while (gtk_events_pending()) gtk_main_iteration();
@@ -208,7 +206,7 @@ class GtkSettingsDialog : public DialogControls {
     if (loop_) g_main_loop_quit(loop_);
   }
   void OpenHelp() override { OpenWithDesktop(DocumentationFile()); }
-  void OpenWebPage() override { OpenWithDesktop(GossamireWebAddress); }
+  void OpenWebPage() override { OpenWithDesktop(parts_.WebAddress ? parts_.WebAddress : ""); }
   bool BrowseForFolder(char* path) override {
     GtkWidget* chooser = gtk_file_chooser_dialog_new(
         "Path To Load Random Background Images From:", GTK_WINDOW(window_),
@@ -241,7 +239,7 @@ class GtkSettingsDialog : public DialogControls {
   };
 
   intptr_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    return SettingsDialogProc(*this, message, wParam, lParam);
+    return parts_.Procedure(*this, message, wParam, lParam);
   }
   void Command(int id) {
     if (!quiet_ && !ended_) Send(DialogCommandMessage, static_cast<uintptr_t>(id), 0);
@@ -269,7 +267,7 @@ class GtkSettingsDialog : public DialogControls {
 
   void Build() {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(window_), DialogCaption);
+    gtk_window_set_title(GTK_WINDOW(window_), parts_.Caption ? parts_.Caption : "");
     gtk_window_set_modal(GTK_WINDOW(window_), TRUE);
     gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
     gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
@@ -279,15 +277,14 @@ class GtkSettingsDialog : public DialogControls {
     g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
     g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKey), this);
 
-    const DialogUnits units = MeasureDialogUnits(window_);
+    const DialogUnits units = MeasureDialogUnits(window_, parts_);
     GtkWidget* fixed = gtk_fixed_new();
-    gtk_widget_set_size_request(fixed, units.Px(DialogTemplateWidth),
-                                units.Py(DialogTemplateHeight));
+    gtk_widget_set_size_request(fixed, units.Px(parts_.Width), units.Py(parts_.Height));
     gtk_container_add(GTK_CONTAINER(window_), fixed);
 
     GList* focusChain = nullptr;
-    for (size_t i = 0; i < DialogTemplateCount; ++i) {
-      const DialogTemplateControl& c = DialogTemplate[i];
+    for (size_t i = 0; i < parts_.ControlCount; ++i) {
+      const DialogTemplateControl& c = parts_.Controls[i];
       GtkWidget* widget = MakeControl(c, units);
       if (c.Kind == DialogControlKind::Picture) {
         // The bitmap keeps its own size, as a bitmap control does.
@@ -389,7 +386,7 @@ class GtkSettingsDialog : public DialogControls {
     gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
     GtkWidget* box = gtk_event_box_new();
     GtkWidget* image = gtk_image_new();
-    GdkPixbuf* picture = LoadPicture(PictureWidth(units), PictureHeight(units));
+    GdkPixbuf* picture = LoadPicture(parts_, PictureWidth(units), PictureHeight(units));
     if (picture) {
       gtk_image_set_from_pixbuf(GTK_IMAGE(image), picture);
       g_object_unref(picture);
@@ -397,7 +394,7 @@ class GtkSettingsDialog : public DialogControls {
     gtk_widget_set_valign(image, GTK_ALIGN_START);
     gtk_container_add(GTK_CONTAINER(box), image);
     gtk_container_add(GTK_CONTAINER(frame), box);
-    gtk_widget_set_tooltip_text(box, GossamireWebAddress);
+    gtk_widget_set_tooltip_text(box, parts_.WebAddress);
     g_object_set_data(G_OBJECT(box), "gossamire-id", GINT_TO_POINTER(c.Id));
     g_signal_connect(box, "button-release-event", G_CALLBACK(OnPictureClick), this);
     return frame;
@@ -515,6 +512,7 @@ class GtkSettingsDialog : public DialogControls {
     return FALSE;
   }
 
+  const SettingsDialogParts parts_;
   GtkWidget* window_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::map<int, GtkWidget*> controls_;
@@ -524,15 +522,17 @@ class GtkSettingsDialog : public DialogControls {
 
 }  // namespace
 
-void PlatformRunSettingsDialog(uintptr_t parent, uintptr_t instance) {
+void PlatformRunSettingsDialog(uintptr_t parent, uintptr_t instance,
+                               const SettingsDialogParts& parts) {
   // The host's window is an X11 id that GTK cannot own a dialog by; the
   // dialog is centred on the screen instead. Resources are built in.
   (void)parent;
   (void)instance;
+  if (!parts.Procedure || !parts.Controls) return;
   if (!gtk_init_check(nullptr, nullptr)) {
     fprintf(stderr, "gossamire: the settings dialog needs a display\n");
     return;
   }
-  GtkSettingsDialog dialog;
+  GtkSettingsDialog dialog(parts);
   dialog.Run();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/web_address.h"
 #include "tests/platform/posix/dialogs/gtk_driver.h"
 #include "tests/support/xvfb.h"
 #include "tests/settings/store_fixture.h"
@@ -81,6 +82,18 @@ TEST_F(GtkDialogTest, ChangesMadeWithPointerAndKeysAreSavedByOk) {
     };
   };
   driver.Steps = {
+      // The picture built into the module is shown, the web address its tip.
+      [&](GtkWidget* w) {
+        GtkWidget* frame = named(w, 1007);
+        GtkWidget* box = frame ? gtk_bin_get_child(GTK_BIN(frame)) : nullptr;
+        GtkWidget* image = box ? gtk_bin_get_child(GTK_BIN(box)) : nullptr;
+        const bool shown = image && GTK_IS_IMAGE(image) &&
+                           gtk_image_get_storage_type(GTK_IMAGE(image)) == GTK_IMAGE_PIXBUF;
+        gchar* tip = box ? gtk_widget_get_tooltip_text(box) : nullptr;
+        const bool tipped = tip && std::string(tip) == GOSSAMIRE_WEB_ADDRESS;
+        g_free(tip);
+        return shown && tipped;
+      },
       [&](GtkWidget* w) { return Click(named(w, 1004)); },              // shadows off
       [&](GtkWidget* w) { return Click(named(w, 1005), 0.5, 0.5); },    // focus the count
       keyOnFocused(1005, "End"),                                       // count to 100

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "settings/settings.h"
-#include "tests/settings/recording_controls.h"
+#include "tests/dialog/recording_controls.h"
 #include "tests/settings/store_fixture.h"
 #include "tools/bflywrite/bfly_writer.h"
 

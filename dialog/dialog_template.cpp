@@ -1,7 +1,7 @@
-#include "settings/dialog_template.h"
+#include "dialog/dialog_template.h"
 
-#include "settings/dialog_controls.h"
-#include "settings/settings_dialog.h"
+#include "dialog/settings_dialog.h"
+#include "platform/dialog_controls.h"
 
 namespace {
 using K = DialogControlKind;

@@ -1,7 +1,7 @@
 // The dialog's species list: a swarm of the dialog's own that scans the data
 // folder and selects the stored species, and is released when the dialog
 // closes (OK or Cancel).
-#include "settings/dialog_species.h"
+#include "dialog/dialog_species.h"
 
 #include <memory>
 #include <new>

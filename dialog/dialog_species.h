@@ -1,8 +1,8 @@
 // The settings dialog's species list: a swarm of the dialog's own, held in
 // TheSwarm while the dialog is open, that scans the data folder only to name
 // the species. It never makes butterflies.
-#ifndef GOSSAMIRE_SETTINGS_DIALOG_SPECIES_H
-#define GOSSAMIRE_SETTINGS_DIALOG_SPECIES_H
+#ifndef GOSSAMIRE_DIALOG_DIALOG_SPECIES_H
+#define GOSSAMIRE_DIALOG_DIALOG_SPECIES_H
 
 #include <cstdint>
 

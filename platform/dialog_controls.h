@@ -1,9 +1,10 @@
 // What the settings dialog's logic needs from a dialog: its controls, named
 // by their ids, and the shell services behind three of its buttons. Each
 // backend (the Win32 dialog manager, GTK, the tests' recorder) implements it,
-// so one message-driven procedure drives them all.
-#ifndef GOSSAMIRE_SETTINGS_DIALOG_CONTROLS_H
-#define GOSSAMIRE_SETTINGS_DIALOG_CONTROLS_H
+// so one message-driven procedure drives them all. The dialog's parts (the
+// procedure, the template, the picture) come from above in a SettingsDialogParts.
+#ifndef GOSSAMIRE_PLATFORM_DIALOG_CONTROLS_H
+#define GOSSAMIRE_PLATFORM_DIALOG_CONTROLS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,43 @@ class DialogControls {
   // trailing separator unless it is a root) into path[DialogPathSize] and
   // returns true, or returns false when cancelled or when it fails.
   virtual bool BrowseForFolder(char* path) = 0;
+};
+
+// The procedure that drives a dialog: SettingsDialogProc's signature.
+using DialogProcedure = intptr_t (*)(DialogControls& dialog, uint32_t message, uintptr_t wParam,
+                                     intptr_t lParam);
+
+enum class DialogControlKind {
+  DefaultButton,
+  Button,
+  CheckBox,
+  ScrollBar,  // horizontal
+  Text,       // a static label
+  Picture,    // bitmap 107, sunken, reports clicks
+  DropDown,   // unsorted drop-down list
+};
+
+// One control of a template: its text, position and size in dialog units.
+struct DialogTemplateControl {
+  int Id;  // -1 for a label
+  DialogControlKind Kind;
+  const char* Text;  // null where the control has none
+  int X, Y, Width, Height;
+  bool TabStop;
+};
+
+// Everything a backend needs to show the settings dialog. Windows takes the
+// layout from template 2003 and the picture from bitmap 107 in the module's
+// resources; GTK lays the dialog out from Controls and shows the PNG.
+struct SettingsDialogParts {
+  DialogProcedure Procedure;
+  const char* Caption;
+  const DialogTemplateControl* Controls;  // in template order
+  size_t ControlCount;
+  int Width, Height;  // dialog units
+  const unsigned char* PicturePng;  // empty (size 0) when there is none
+  size_t PicturePngSize;
+  const char* WebAddress;  // what the web button and the picture open
 };
 
 #endif

@@ -3,8 +3,8 @@
 // answers the folder browser with a prepared path. The Press*/Choose helpers
 // act as the user, changing a control and sending the message the dialog
 // manager would send.
-#ifndef GOSSAMIRE_TESTS_SETTINGS_RECORDING_CONTROLS_H
-#define GOSSAMIRE_TESTS_SETTINGS_RECORDING_CONTROLS_H
+#ifndef GOSSAMIRE_TESTS_DIALOG_RECORDING_CONTROLS_H
+#define GOSSAMIRE_TESTS_DIALOG_RECORDING_CONTROLS_H
 
 #include <cstring>
 #include <map>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/dialog_controls.h"
-#include "settings/settings_dialog.h"
+#include "dialog/settings_dialog.h"
+#include "platform/dialog_controls.h"
 
 class RecordingControls : public DialogControls {
  public:

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "dialog/settings_dialog.h"
 #include "settings/settings.h"
-#include "settings/settings_dialog.h"
-#include "tests/settings/recording_controls.h"
+#include "tests/dialog/recording_controls.h"
 #include "tests/settings/store_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The settings dialog's logic (template 2003): a dialog procedure driven by
 // the dialog manager's messages, working on the Settings record through the
 // controls of a DialogControls backend.
-#ifndef GOSSAMIRE_SETTINGS_SETTINGS_DIALOG_H
-#define GOSSAMIRE_SETTINGS_SETTINGS_DIALOG_H
+#ifndef GOSSAMIRE_DIALOG_SETTINGS_DIALOG_H
+#define GOSSAMIRE_DIALOG_SETTINGS_DIALOG_H
 
 #include <cstdint>
 
+#include "platform/dialog_controls.h"
 #include "resources/web_address.h"
-#include "settings/dialog_controls.h"
 
 // The program's web page: the web button's caption, and what it and the
 // picture open.

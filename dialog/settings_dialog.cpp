@@ -1,9 +1,9 @@
-#include "settings/settings_dialog.h"
+#include "dialog/settings_dialog.h"
 
 #include <cstring>
 
+#include "dialog/dialog_species.h"
 #include "platform/platform.h"
-#include "settings/dialog_species.h"
 #include "settings/settings.h"
 
 const char* const MixListEntries[2] = {"Random Butterflies", "One Specific Butterfly"};
