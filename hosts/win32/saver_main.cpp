@@ -2,6 +2,8 @@
 // "/s" to run, "/p HWND" to preview inside the control panel's little
 // screen, and "/c" (or nothing) for the settings; it drives gossamire.dll
 // through its thirteen exports with the hosts' shared frame driver.
+#include <windows.h>
+#include <mmsystem.h>
 #include <ole2.h>
 
 #include "hosts/common/frame_driver.h"
@@ -9,7 +11,6 @@
 #include "hosts/win32/saver_arguments.h"
 #include "hosts/win32/saver_module.h"
 #include "hosts/win32/saver_window.h"
-#include "platform/win32/windows_lean.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 #ifndef GOSSAMIRE_HOSTS_WIN32_SAVER_MODULE_H
 #define GOSSAMIRE_HOSTS_WIN32_SAVER_MODULE_H
 
+#include <windows.h>
+
 #include "hosts/common/module_exports.h"
-#include "platform/win32/windows_lean.h"
 
 struct SaverModule : ModuleExports {
   HMODULE Library = nullptr;

@@ -4,7 +4,7 @@
 #ifndef GOSSAMIRE_HOSTS_WIN32_SAVER_WINDOW_H
 #define GOSSAMIRE_HOSTS_WIN32_SAVER_WINDOW_H
 
-#include "platform/win32/windows_lean.h"
+#include <windows.h>
 
 struct SaverWindow {
   HWND Handle = nullptr;
