@@ -1,4 +1,4 @@
-#include "tests/species/shipped_species.h"
+#include "tests/tools/species/shipped_species.h"
 
 #include <dirent.h>
 

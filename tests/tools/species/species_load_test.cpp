@@ -8,7 +8,7 @@
 
 #include "bfly/species.h"
 #include "support/headless_gl/headless_gl.h"
-#include "tests/species/shipped_species.h"
+#include "tests/tools/species/shipped_species.h"
 #include "tests/support/message_capture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/species/shipped_species.h"
+#include "tests/tools/species/shipped_species.h"
 
 namespace {
 
