@@ -159,6 +159,11 @@ class HackRun : public XvfbSuite<HackRun> {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return names;
+    // Windows come and go while the tree is walked (the saver's own closes
+    // as the run ends): one gone between the query and the look is skipped,
+    // not an X error that ends the test.
+    XSync(x_, False);
+    XErrorHandler previous = XSetErrorHandler(IgnoreXError);
     for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes attributes;
       if (children[i] == mine || !XGetWindowAttributes(x_, children[i], &attributes) ||
@@ -166,13 +171,25 @@ class HackRun : public XvfbSuite<HackRun> {
         continue;
       }
       char* name = nullptr;
-      XFetchName(x_, children[i], &name);
+      gone_ = false;
+      if (!XFetchName(x_, children[i], &name)) {
+        XSync(x_, False);
+        if (gone_) continue;
+      }
       names.insert(name ? name : "(no name)");
       if (name) XFree(name);
     }
+    XSync(x_, False);
+    XSetErrorHandler(previous);
     if (children) XFree(children);
     return names;
   }
+
+  static int IgnoreXError(Display*, XErrorEvent* event) {
+    if (event->error_code == BadWindow) gone_ = true;
+    return 0;
+  }
+  static inline bool gone_ = false;
 
   // The window's pixels near the colour (0xRRGGBB) once they cover half of
   // it, or when the time is up or the host has ended: their count.
