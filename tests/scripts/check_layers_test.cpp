@@ -113,16 +113,23 @@ TEST(CheckLayers, ReportsEachKindOfBreach) {
       {"module/frame.cpp", "render/shadow.h", "(render, not a layer) from module, rank 5"},
       {"module/frame.cpp", "support/headless_gl.h", "(support, rank 6) from module, rank 5"},
   };
+  // One tree for all rows: each row's file (numbered, so none is shared)
+  // includes its header on line 2; the header lies where the include names
+  // it from the root.
+  TempFolder tree;
+  std::vector<std::string> files;
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.file) + " -> " + row.include);
-    TempFolder tree;
-    // The header lies where the include names it from the root.
+    std::filesystem::path file(row.file);
+    files.push_back((file.parent_path() / file.stem()).string() + "_" +
+                    std::to_string(files.size()) + file.extension().string());
     Write(tree, std::filesystem::path(row.include).lexically_normal().string(), "#pragma once\n");
-    Write(tree, row.file, std::string("#pragma once\n  #  include \"") + row.include + "\"\n");
-    ProcessResult result = CheckIncludes(tree);
-    EXPECT_EQ(result.ExitCode, 1) << result.Out << result.Err;
-    std::string expected =
-        std::string(row.file) + ":2: includes \"" + row.include + "\" " + row.why + "\n";
+    Write(tree, files.back(), std::string("#pragma once\n  #  include \"") + row.include + "\"\n");
+  }
+  ProcessResult result = CheckIncludes(tree);
+  EXPECT_EQ(result.ExitCode, 1) << result.Err;
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i] + " -> " + rows[i].include);
+    std::string expected = files[i] + ":2: includes \"" + rows[i].include + "\" " + rows[i].why + "\n";
     EXPECT_NE(result.Out.find(expected), std::string::npos) << result.Out;
   }
 }
