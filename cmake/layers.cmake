@@ -1,0 +1,67 @@
+# The layer table (cmake/layers.txt, where the rule is written) for CMake.
+set(GOSSAMIRE_LAYERS_FILE ${CMAKE_CURRENT_LIST_DIR}/layers.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GOSSAMIRE_LAYERS_FILE})
+
+# The table's top-level folders of rank below `below`, bottom to top, in
+# out_var: the layers the top-level CMakeLists.txt adds (each adds its own
+# subfolders, and the programs above are added apart).
+function(gossamire_layer_folders out_var below)
+  file(STRINGS ${GOSSAMIRE_LAYERS_FILE} lines)
+  set(folders)
+  math(EXPR top "${below} - 1")
+  foreach(rank RANGE 0 ${top})
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^([a-z0-9_]+)[ \t]+([0-9]+)" AND CMAKE_MATCH_2 EQUAL rank)
+        list(APPEND folders ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out_var} ${folders} PARENT_SCOPE)
+endfunction()
+
+function(_gossamire_targets_in dir out_var)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _gossamire_targets_in(${subdir} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out_var} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Writes every target of the build, one a line, for scripts/check-layers
+# --links: name, the folder that defines it and its sources (both from the
+# source root), and the libraries it links (as written, ";"-separated),
+# tab-separated. Call it at the end of the top-level CMakeLists.txt, once
+# every target exists.
+function(gossamire_write_layer_links file)
+  _gossamire_targets_in(${CMAKE_SOURCE_DIR} targets)
+  set(text "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${dir})
+    set(sources)
+    set(linked)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own_sources ${target} SOURCES)
+      foreach(source IN LISTS own_sources)
+        if(NOT source MATCHES "^\\$<")
+          get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR}/${dir})
+          file(RELATIVE_PATH source ${CMAKE_SOURCE_DIR} ${source})
+          list(APPEND sources ${source})
+        endif()
+      endforeach()
+      get_target_property(links ${target} LINK_LIBRARIES)
+      if(links)
+        list(APPEND linked ${links})
+      endif()
+    endif()
+    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND linked ${links})
+    endif()
+    string(APPEND text "${target}\t${dir}\t${sources}\t${linked}\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
+endfunction()
