@@ -1,6 +1,6 @@
-#include "render/butterfly_draw.h"
+#include "draw/butterfly_draw.h"
 
-#include "butterflies/butterfly.h"
+#include "scene/butterfly.h"
 #include "platform/gl.h"
 
 namespace {

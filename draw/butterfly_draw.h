@@ -1,8 +1,8 @@
 // Drawing one live butterfly from its posed mesh with client vertex arrays,
 // either textured and lit (normal pass) or flat black under the shadow matrix
 // (shadow pass).
-#ifndef GOSSAMIRE_RENDER_BUTTERFLY_DRAW_H
-#define GOSSAMIRE_RENDER_BUTTERFLY_DRAW_H
+#ifndef GOSSAMIRE_DRAW_BUTTERFLY_DRAW_H
+#define GOSSAMIRE_DRAW_BUTTERFLY_DRAW_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "render/shadow.h"
+#include "draw/shadow.h"
 
 #include "platform/gl.h"
 

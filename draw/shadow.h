@@ -1,8 +1,8 @@
 // Planar shadows: butterflies flattened onto the plane z = -40.5 that stands
 // for the backdrop picture, drawn black, unlit, untextured and without depth
 // writes.
-#ifndef GOSSAMIRE_RENDER_SHADOW_H
-#define GOSSAMIRE_RENDER_SHADOW_H
+#ifndef GOSSAMIRE_DRAW_SHADOW_H
+#define GOSSAMIRE_DRAW_SHADOW_H
 
 #include "math/matrix4.h"
 

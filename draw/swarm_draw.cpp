@@ -1,7 +1,7 @@
 // Kept apart from the rest of the swarm so that what only moves butterflies
 // (the tests of flight, the soak, the benchmarks) links without the renderer.
-#include "butterflies/swarm.h"
-#include "render/butterfly_draw.h"
+#include "scene/swarm.h"
+#include "draw/butterfly_draw.h"
 
 void Swarm::Draw(bool shadowPass) const {
   BeginButterflyArrays(shadowPass);

@@ -1,9 +1,9 @@
-#include "bfly/texture_upload.h"
+#include "draw/texture_upload.h"
 
-#include "bfly/bfly_file.h"
-#include "bfly/owned_array.h"
-#include "bfly/pixel_block.h"
-#include "bfly/texture_bleed.h"
+#include "formats/bfly_file.h"
+#include "formats/owned_array.h"
+#include "formats/pixel_block.h"
+#include "formats/texture_bleed.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
 

@@ -1,11 +1,11 @@
 // From a decoded image to an RGBA OpenGL texture. The pixel conversion is
 // separate from the upload so that it runs (and is tested) without a GL.
-#ifndef GOSSAMIRE_BFLY_TEXTURE_UPLOAD_H
-#define GOSSAMIRE_BFLY_TEXTURE_UPLOAD_H
+#ifndef GOSSAMIRE_DRAW_TEXTURE_UPLOAD_H
+#define GOSSAMIRE_DRAW_TEXTURE_UPLOAD_H
 
 #include <cstdint>
 
-#include "bfly/texture_image.h"
+#include "formats/texture_image.h"
 
 // True for a 32-bit image whose descriptor gives its fourth byte as 8 bits of
 // alpha.

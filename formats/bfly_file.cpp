@@ -1,9 +1,9 @@
-#include "bfly/bfly_file.h"
+#include "formats/bfly_file.h"
 
 #include <cstring>
 
-#include "bfly/little_endian.h"
-#include "bfly/owned_array.h"
+#include "formats/little_endian.h"
+#include "formats/owned_array.h"
 #include "platform/platform.h"
 
 const char* BflyErrorText(BflyError error) {

@@ -3,14 +3,14 @@
 // textures. BflyFile opens and validates one file, keeps its header and table,
 // seeks to an entry and reads its data sequentially; once a seek or read has
 // failed, the file stays failed until it is closed.
-#ifndef GOSSAMIRE_BFLY_BFLY_FILE_H
-#define GOSSAMIRE_BFLY_BFLY_FILE_H
+#ifndef GOSSAMIRE_FORMATS_BFLY_FILE_H
+#define GOSSAMIRE_FORMATS_BFLY_FILE_H
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
-#include "bfly/bfly_format.h"
+#include "formats/bfly_format.h"
 
 struct BflyHeader {
   char Name[BflyNameSize] = {};  // always zero-terminated after Open

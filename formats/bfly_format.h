@@ -2,8 +2,8 @@
 // tests' fixtures: a 68-byte header, a table of 16-byte entries and the
 // entries' data. Numbers are little-endian; offsets count from the start of
 // the header or of an entry.
-#ifndef GOSSAMIRE_BFLY_BFLY_FORMAT_H
-#define GOSSAMIRE_BFLY_BFLY_FORMAT_H
+#ifndef GOSSAMIRE_FORMATS_BFLY_FORMAT_H
+#define GOSSAMIRE_FORMATS_BFLY_FORMAT_H
 
 #include <cstdint>
 

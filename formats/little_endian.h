@@ -1,7 +1,7 @@
 // Little-endian fields of the data formats, decoded byte by byte so that the
 // readers do not depend on the host's byte order or alignment.
-#ifndef GOSSAMIRE_BFLY_LITTLE_ENDIAN_H
-#define GOSSAMIRE_BFLY_LITTLE_ENDIAN_H
+#ifndef GOSSAMIRE_FORMATS_LITTLE_ENDIAN_H
+#define GOSSAMIRE_FORMATS_LITTLE_ENDIAN_H
 
 #include <cstdint>
 #include <cstring>

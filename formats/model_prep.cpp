@@ -1,10 +1,10 @@
-#include "bfly/model_prep.h"
+#include "formats/model_prep.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "bfly/owned_array.h"
+#include "formats/owned_array.h"
 #include "math/quat.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Brings a freshly read model to its display size and moves its vertices and
 // normals into the rest frames of the joints that move them, the form in
 // which the skeletal animation poses a mesh.
-#ifndef GOSSAMIRE_BFLY_MODEL_PREP_H
-#define GOSSAMIRE_BFLY_MODEL_PREP_H
+#ifndef GOSSAMIRE_FORMATS_MODEL_PREP_H
+#define GOSSAMIRE_FORMATS_MODEL_PREP_H
 
-#include "bfly/ms3d.h"
+#include "formats/ms3d.h"
 
 // Multiplies every vertex position, joint position and translation key by
 // factor (in double precision, stored as float). Rotations, normals and key

@@ -1,11 +1,11 @@
-#include "bfly/ms3d.h"
+#include "formats/ms3d.h"
 
 #include <cstring>
 
 #include "base/fatal.h"
-#include "bfly/bfly_file.h"
-#include "bfly/little_endian.h"
-#include "bfly/owned_array.h"
+#include "formats/bfly_file.h"
+#include "formats/little_endian.h"
+#include "formats/owned_array.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // it from entry 0 of a ".bfly" file: vertices, triangles, groups, materials,
 // the animation header and the joints with their keys. Whatever follows the
 // joints in newer files is never read.
-#ifndef GOSSAMIRE_BFLY_MS3D_H
-#define GOSSAMIRE_BFLY_MS3D_H
+#ifndef GOSSAMIRE_FORMATS_MS3D_H
+#define GOSSAMIRE_FORMATS_MS3D_H
 
 #include <cstdint>
 #include <memory>
 
-#include "bfly/ms3d_format.h"
+#include "formats/ms3d_format.h"
 #include "math/matrix4.h"
 #include "math/vec3.h"
 

@@ -2,8 +2,8 @@
 // it), shared by its reader, its writer and the tests' fixtures. Numbers are
 // little-endian; each section is a 16-bit count and its records, save the
 // animation header. Offsets count from the start of a record.
-#ifndef GOSSAMIRE_BFLY_MS3D_FORMAT_H
-#define GOSSAMIRE_BFLY_MS3D_FORMAT_H
+#ifndef GOSSAMIRE_FORMATS_MS3D_FORMAT_H
+#define GOSSAMIRE_FORMATS_MS3D_FORMAT_H
 
 #include <cstdint>
 

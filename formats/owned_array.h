@@ -1,7 +1,7 @@
 // Owned arrays whose allocation failure is a result, not an abort: the module
 // is built without exceptions and reports running out of memory itself.
-#ifndef GOSSAMIRE_BFLY_OWNED_ARRAY_H
-#define GOSSAMIRE_BFLY_OWNED_ARRAY_H
+#ifndef GOSSAMIRE_FORMATS_OWNED_ARRAY_H
+#define GOSSAMIRE_FORMATS_OWNED_ARRAY_H
 
 #include <cstddef>
 #include <memory>

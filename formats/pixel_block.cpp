@@ -1,4 +1,4 @@
-#include "bfly/pixel_block.h"
+#include "formats/pixel_block.h"
 
 bool PixelBlockBytes(uint64_t width, uint64_t height, uint64_t bytesPerPixel, std::size_t& bytes,
                      uint64_t limit) {

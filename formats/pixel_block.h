@@ -1,8 +1,8 @@
 // The size of a block of pixels, computed so that it cannot wrap: on a 32-bit
 // build width × height × bytes per pixel overflows size_t (a 32768 × 32768
 // image of 4-byte pixels is 2^32 bytes, which wraps to 0).
-#ifndef GOSSAMIRE_BFLY_PIXEL_BLOCK_H
-#define GOSSAMIRE_BFLY_PIXEL_BLOCK_H
+#ifndef GOSSAMIRE_FORMATS_PIXEL_BLOCK_H
+#define GOSSAMIRE_FORMATS_PIXEL_BLOCK_H
 
 #include <cstddef>
 #include <cstdint>

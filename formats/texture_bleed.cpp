@@ -1,4 +1,4 @@
-#include "bfly/texture_bleed.h"
+#include "formats/texture_bleed.h"
 
 #include <cstddef>
 

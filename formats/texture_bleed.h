@@ -2,8 +2,8 @@
 // linear filtering mixes it into the wing's edge. Giving every transparent
 // texel next to a visible one the colour of its visible neighbours keeps the
 // key out of every filtered sample.
-#ifndef GOSSAMIRE_BFLY_TEXTURE_BLEED_H
-#define GOSSAMIRE_BFLY_TEXTURE_BLEED_H
+#ifndef GOSSAMIRE_FORMATS_TEXTURE_BLEED_H
+#define GOSSAMIRE_FORMATS_TEXTURE_BLEED_H
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "bfly/texture_image.h"
+#include "formats/texture_image.h"
 
 #include "platform/gl.h"
 

@@ -1,6 +1,6 @@
 // A decoded TGA image and the OpenGL texture made from it.
-#ifndef GOSSAMIRE_BFLY_TEXTURE_IMAGE_H
-#define GOSSAMIRE_BFLY_TEXTURE_IMAGE_H
+#ifndef GOSSAMIRE_FORMATS_TEXTURE_IMAGE_H
+#define GOSSAMIRE_FORMATS_TEXTURE_IMAGE_H
 
 #include <cstdint>
 #include <memory>

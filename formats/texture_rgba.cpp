@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "bfly/bfly_file.h"
-#include "bfly/texture_upload.h"
+#include "formats/bfly_file.h"
+#include "draw/texture_upload.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "bfly/tga.h"
+#include "formats/tga.h"
 
-#include "bfly/bfly_file.h"
-#include "bfly/little_endian.h"
-#include "bfly/owned_array.h"
-#include "bfly/pixel_block.h"
+#include "formats/bfly_file.h"
+#include "formats/little_endian.h"
+#include "formats/owned_array.h"
+#include "formats/pixel_block.h"
 #include "platform/platform.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // pixel, no identification field, no colour map, zero origin. Rows keep their
 // stored order whatever the image descriptor's origin bits say; only its
 // attribute bits are kept.
-#ifndef GOSSAMIRE_BFLY_TGA_H
-#define GOSSAMIRE_BFLY_TGA_H
+#ifndef GOSSAMIRE_FORMATS_TGA_H
+#define GOSSAMIRE_FORMATS_TGA_H
 
 #include <cstdint>
 
-#include "bfly/texture_image.h"
-#include "bfly/tga_format.h"
+#include "formats/texture_image.h"
+#include "formats/tga_format.h"
 
 class BflyFile;
 

@@ -2,8 +2,8 @@
 // reader, the writer and the tests' fixtures: an 18-byte header (no
 // identification field, no colour map, zero origin), then the pixels as blue,
 // green, red (, alpha), stored or in run-length packets.
-#ifndef GOSSAMIRE_BFLY_TGA_FORMAT_H
-#define GOSSAMIRE_BFLY_TGA_FORMAT_H
+#ifndef GOSSAMIRE_FORMATS_TGA_FORMAT_H
+#define GOSSAMIRE_FORMATS_TGA_FORMAT_H
 
 #include <cstdint>
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "bfly/bfly_file.h"
-#include "bfly/model_prep.h"
-#include "bfly/ms3d.h"
-#include "butterflies/butterfly.h"
-#include "butterflies/skeleton.h"
+#include "formats/bfly_file.h"
+#include "formats/model_prep.h"
+#include "formats/ms3d.h"
+#include "scene/butterfly.h"
+#include "scene/skeleton.h"
 #include "fuzz/memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -1,15 +1,15 @@
 # The sources a fuzz target or a corpus replay links, shared by the clang fuzz
 # tree (fuzz/CMakeLists.txt) and the gcc replay tests (tests/fuzz).
 set(GOSSAMIRE_FUZZ_READER_SOURCES
-  ${root}/bfly/bfly_file.cpp
-  ${root}/bfly/ms3d.cpp
-  ${root}/bfly/model_prep.cpp
-  ${root}/bfly/pixel_block.cpp
-  ${root}/bfly/tga.cpp
-  ${root}/bfly/texture_image.cpp
-  ${root}/bfly/texture_rgba.cpp
-  ${root}/butterflies/butterfly.cpp
-  ${root}/butterflies/skeleton.cpp
+  ${root}/formats/bfly_file.cpp
+  ${root}/formats/ms3d.cpp
+  ${root}/formats/model_prep.cpp
+  ${root}/formats/pixel_block.cpp
+  ${root}/formats/tga.cpp
+  ${root}/formats/texture_image.cpp
+  ${root}/formats/texture_rgba.cpp
+  ${root}/scene/butterfly.cpp
+  ${root}/scene/skeleton.cpp
   ${root}/math/matrix4.cpp
   ${root}/math/quat.cpp
   ${root}/base/fatal.cpp

@@ -6,13 +6,13 @@
 #include "backdrop/backdrop.h"
 #include "base/fatal.h"
 #include "base/random.h"
-#include "butterflies/swarm.h"
+#include "scene/swarm.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
-#include "render/butterfly_draw.h"
-#include "render/shadow.h"
+#include "draw/butterfly_draw.h"
+#include "draw/shadow.h"
 #include "settings/settings.h"
 
 int32_t SetupStage = 0;

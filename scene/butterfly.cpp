@@ -1,12 +1,12 @@
-#include "butterflies/butterfly.h"
+#include "scene/butterfly.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/fatal.h"
-#include "bfly/ms3d.h"
-#include "bfly/owned_array.h"
-#include "butterflies/skeleton.h"
+#include "formats/ms3d.h"
+#include "formats/owned_array.h"
+#include "scene/skeleton.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // species' template (the welded mesh every butterfly of the kind copies; never
 // animated or drawn) and a live butterfly (its own copy of the mesh, posed by
 // its skeleton, moved by its flight behaviour).
-#ifndef GOSSAMIRE_BUTTERFLIES_BUTTERFLY_H
-#define GOSSAMIRE_BUTTERFLIES_BUTTERFLY_H
+#ifndef GOSSAMIRE_SCENE_BUTTERFLY_H
+#define GOSSAMIRE_SCENE_BUTTERFLY_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "butterflies/flight.h"
+#include "scene/flight.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/random.h"
-#include "bfly/species.h"
-#include "butterflies/live.h"
-#include "butterflies/skinning.h"
+#include "scene/species.h"
+#include "scene/live.h"
+#include "scene/skinning.h"
 #include "math/quat.h"
 
 namespace {

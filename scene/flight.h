@@ -2,10 +2,10 @@
 // waypoint, turns at limited rates, bobs with its wing beats, stays in view
 // once it has come into it, settles now and then on one of the two landing
 // planes, rests with slowly moving wings and takes off again.
-#ifndef GOSSAMIRE_BUTTERFLIES_FLIGHT_H
-#define GOSSAMIRE_BUTTERFLIES_FLIGHT_H
+#ifndef GOSSAMIRE_SCENE_FLIGHT_H
+#define GOSSAMIRE_SCENE_FLIGHT_H
 
-#include "butterflies/butterfly.h"
+#include "scene/butterfly.h"
 #include "math/frustum.h"
 
 // The landing planes: just in front of the backdrop, and near the viewer.

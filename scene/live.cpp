@@ -1,12 +1,12 @@
-#include "butterflies/live.h"
+#include "scene/live.h"
 
 #include <algorithm>
 
 #include "base/fatal.h"
 #include "base/random.h"
-#include "bfly/owned_array.h"
-#include "bfly/species.h"
-#include "butterflies/skeleton.h"
+#include "formats/owned_array.h"
+#include "scene/species.h"
+#include "scene/skeleton.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Live butterflies: made from a loaded species, reset to wait, and switched
 // between their flight states with the random values each state starts with.
-#ifndef GOSSAMIRE_BUTTERFLIES_LIVE_H
-#define GOSSAMIRE_BUTTERFLIES_LIVE_H
+#ifndef GOSSAMIRE_SCENE_LIVE_H
+#define GOSSAMIRE_SCENE_LIVE_H
 
 #include <cstdint>
 
-#include "butterflies/butterfly.h"
+#include "scene/butterfly.h"
 
 struct Species;
 

@@ -1,8 +1,8 @@
-#include "butterflies/skeleton.h"
+#include "scene/skeleton.h"
 
 #include "base/fatal.h"
-#include "bfly/ms3d.h"
-#include "bfly/owned_array.h"
+#include "formats/ms3d.h"
+#include "formats/owned_array.h"
 #include "math/quat.h"
 
 bool BuildSkeleton(Skeleton& skeleton, const Ms3dModel& model) {

@@ -1,7 +1,7 @@
 // A species' joint hierarchy, built once from the prepared model and shared
 // read-only by its template and every butterfly of the kind.
-#ifndef GOSSAMIRE_BUTTERFLIES_SKELETON_H
-#define GOSSAMIRE_BUTTERFLIES_SKELETON_H
+#ifndef GOSSAMIRE_SCENE_SKELETON_H
+#define GOSSAMIRE_SCENE_SKELETON_H
 
 #include <cstdint>
 #include <memory>

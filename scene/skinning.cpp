@@ -1,9 +1,9 @@
-#include "butterflies/skinning.h"
+#include "scene/skinning.h"
 
 #include <cstring>
 
-#include "bfly/species.h"
-#include "butterflies/skeleton.h"
+#include "scene/species.h"
+#include "scene/skeleton.h"
 
 namespace {
 

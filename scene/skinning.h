@@ -2,10 +2,10 @@
 // in the butterfly's own array between frames; each frame first takes them
 // back to joint-local form with the previous matrices, then carries them by
 // the new ones.
-#ifndef GOSSAMIRE_BUTTERFLIES_SKINNING_H
-#define GOSSAMIRE_BUTTERFLIES_SKINNING_H
+#ifndef GOSSAMIRE_SCENE_SKINNING_H
+#define GOSSAMIRE_SCENE_SKINNING_H
 
-#include "butterflies/butterfly.h"
+#include "scene/butterfly.h"
 
 // Every vertex back to its joint-local form with its joint's current World.
 void UndoSkinning(Butterfly& butterfly);

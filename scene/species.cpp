@@ -1,4 +1,4 @@
-#include "bfly/species.h"
+#include "scene/species.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,12 +7,12 @@
 
 #include "base/fatal.h"
 #include "base/random.h"
-#include "bfly/bfly_file.h"
-#include "bfly/model_prep.h"
-#include "bfly/ms3d.h"
-#include "bfly/owned_array.h"
-#include "bfly/texture_upload.h"
-#include "bfly/tga.h"
+#include "formats/bfly_file.h"
+#include "formats/model_prep.h"
+#include "formats/ms3d.h"
+#include "formats/owned_array.h"
+#include "draw/texture_upload.h"
+#include "formats/tga.h"
 #include "platform/gl.h"
 
 namespace {

@@ -2,15 +2,15 @@
 // file. It owns its uploaded textures, its skeleton and the template mesh
 // that every butterfly of the kind copies; the model and the decoded pixels
 // live only while it is built.
-#ifndef GOSSAMIRE_BFLY_SPECIES_H
-#define GOSSAMIRE_BFLY_SPECIES_H
+#ifndef GOSSAMIRE_SCENE_SPECIES_H
+#define GOSSAMIRE_SCENE_SPECIES_H
 
 #include <cstdint>
 #include <memory>
 
-#include "bfly/texture_image.h"
-#include "butterflies/butterfly.h"
-#include "butterflies/skeleton.h"
+#include "formats/texture_image.h"
+#include "scene/butterfly.h"
+#include "scene/skeleton.h"
 
 class BflyFile;
 struct Ms3dModel;

@@ -1,13 +1,13 @@
-#include "butterflies/swarm.h"
+#include "scene/swarm.h"
 
 #include <cstring>
 
 #include "base/fatal.h"
 #include "base/random.h"
-#include "bfly/bfly_file.h"
-#include "bfly/owned_array.h"
-#include "butterflies/flight.h"
-#include "butterflies/live.h"
+#include "formats/bfly_file.h"
+#include "formats/owned_array.h"
+#include "scene/flight.h"
+#include "scene/live.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 

@@ -3,14 +3,14 @@
 // loads a species when a butterfly first needs it, releases waiting
 // butterflies into the scene from outside the view, moves every released one
 // each frame and draws them.
-#ifndef GOSSAMIRE_BUTTERFLIES_SWARM_H
-#define GOSSAMIRE_BUTTERFLIES_SWARM_H
+#ifndef GOSSAMIRE_SCENE_SWARM_H
+#define GOSSAMIRE_SCENE_SWARM_H
 
 #include <cstdint>
 #include <memory>
 
-#include "bfly/species.h"
-#include "butterflies/butterfly.h"
+#include "scene/species.h"
+#include "scene/butterfly.h"
 #include "math/frustum.h"
 
 struct SettingsRecord;

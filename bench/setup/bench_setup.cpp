@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "butterflies/swarm.h"
+#include "scene/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bfly/species.h"
+#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "settings/file_search.h"
 

@@ -12,9 +12,9 @@
 
 #include "base/random.h"
 #include "bench/swarm/bench_species.h"
-#include "butterflies/live.h"
-#include "butterflies/skinning.h"
-#include "butterflies/swarm.h"
+#include "scene/live.h"
+#include "scene/skinning.h"
+#include "scene/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"

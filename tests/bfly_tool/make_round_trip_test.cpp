@@ -15,7 +15,7 @@
 #include "looks.h"
 #include "make/make_species.h"
 #include "platform/posix/picture/picture_decode.h"
-#include "tests/bfly/fixtures.h"
+#include "tests/formats/fixtures.h"
 #include "tests/support/jpeg_writer.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "bfly/species.h"
+#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
-#include "render/butterfly_draw.h"
-#include "render/shadow.h"
+#include "draw/butterfly_draw.h"
+#include "draw/shadow.h"
 #include "still_butterfly.h"
-#include "tests/render/tiny_species.h"
+#include "tests/draw/tiny_species.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bfly/species.h"
+#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "preview.h"
 #include "still_butterfly.h"
-#include "tests/render/tiny_species.h"
+#include "tests/draw/tiny_species.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "render/butterfly_draw.h"
-#include "render/shadow.h"
+#include "draw/butterfly_draw.h"
+#include "draw/shadow.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tiny species written with the data-file writers, for tests that load them
 // with the module's species loader.
-#ifndef GOSSAMIRE_TESTS_RENDER_TINY_SPECIES_H
-#define GOSSAMIRE_TESTS_RENDER_TINY_SPECIES_H
+#ifndef GOSSAMIRE_TESTS_DRAW_TINY_SPECIES_H
+#define GOSSAMIRE_TESTS_DRAW_TINY_SPECIES_H
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The .bfly container reader: validation, entry selection, the failed state.
 #include <gtest/gtest.h>
 
-#include "bfly/bfly_file.h"
-#include "tests/bfly/fixtures.h"
+#include "formats/bfly_file.h"
+#include "tests/formats/fixtures.h"
 
 namespace {
 

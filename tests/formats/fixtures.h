@@ -4,8 +4,8 @@
 // (a wrong identifier or version, a name without its terminator, bytes after
 // the joints), so they build the bytes themselves, from the formats' shared
 // layouts.
-#ifndef GOSSAMIRE_TESTS_BFLY_FIXTURES_H
-#define GOSSAMIRE_TESTS_BFLY_FIXTURES_H
+#ifndef GOSSAMIRE_TESTS_FORMATS_FIXTURES_H
+#define GOSSAMIRE_TESTS_FORMATS_FIXTURES_H
 
 #include <cstdint>
 #include <cstdio>
@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "bfly/bfly_file.h"
-#include "bfly/ms3d_format.h"
-#include "bfly/tga_format.h"
+#include "formats/bfly_file.h"
+#include "formats/ms3d_format.h"
+#include "formats/tga_format.h"
 #include "math/vec3.h"
 
 using Bytes = std::vector<uint8_t>;

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "bfly/model_prep.h"
-#include "bfly/ms3d.h"
+#include "formats/model_prep.h"
+#include "formats/ms3d.h"
 #include "math/quat.h"
-#include "tests/bfly/fixtures.h"
+#include "tests/formats/fixtures.h"
 
 namespace {
 

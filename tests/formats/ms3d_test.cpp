@@ -1,9 +1,9 @@
 // The MilkShape 3D reader: sections, versions, truncation and index checks.
 #include <gtest/gtest.h>
 
-#include "bfly/bfly_file.h"
-#include "bfly/ms3d.h"
-#include "tests/bfly/fixtures.h"
+#include "formats/bfly_file.h"
+#include "formats/ms3d.h"
+#include "tests/formats/fixtures.h"
 #include "tests/support/message_capture.h"
 
 namespace {

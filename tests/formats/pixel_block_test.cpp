@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "bfly/pixel_block.h"
+#include "formats/pixel_block.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "bfly/texture_bleed.h"
+#include "formats/texture_bleed.h"
 
 namespace {
 

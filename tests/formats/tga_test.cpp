@@ -1,10 +1,10 @@
 // TGA decoding, its messages and the conversion to RGBA (no GL needed).
 #include <gtest/gtest.h>
 
-#include "bfly/bfly_file.h"
-#include "bfly/texture_upload.h"
-#include "bfly/tga.h"
-#include "tests/bfly/fixtures.h"
+#include "formats/bfly_file.h"
+#include "draw/texture_upload.h"
+#include "formats/tga.h"
+#include "tests/formats/fixtures.h"
 #include "tests/support/message_capture.h"
 
 namespace {

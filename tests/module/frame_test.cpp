@@ -7,13 +7,13 @@
 #include <string>
 
 #include "backdrop/backdrop.h"
-#include "butterflies/live.h"
-#include "butterflies/swarm.h"
+#include "scene/live.h"
+#include "scene/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "settings/settings.h"
-#include "tests/butterflies/test_species.h"
+#include "tests/scene/test_species.h"
 #include "tests/support/gl_trace.h"
 #include "tests/support/message_capture.h"
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <limits>
 
-#include "bfly/model_prep.h"
-#include "bfly/ms3d.h"
-#include "butterflies/butterfly.h"
-#include "butterflies/skeleton.h"
+#include "formats/model_prep.h"
+#include "formats/ms3d.h"
+#include "scene/butterfly.h"
+#include "scene/skeleton.h"
 #include "math/quat.h"
-#include "tests/bfly/fixtures.h"
+#include "tests/formats/fixtures.h"
 #include "tests/support/message_capture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
-#include "butterflies/live.h"
-#include "tests/butterflies/test_species.h"
+#include "scene/live.h"
+#include "tests/scene/test_species.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
-#include "butterflies/flight.h"
-#include "butterflies/live.h"
-#include "butterflies/skeleton.h"
-#include "butterflies/skinning.h"
-#include "tests/butterflies/test_species.h"
+#include "scene/flight.h"
+#include "scene/live.h"
+#include "scene/skeleton.h"
+#include "scene/skinning.h"
+#include "tests/scene/test_species.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
-#include "butterflies/swarm.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
-#include "tests/butterflies/test_species.h"
+#include "tests/scene/test_species.h"
 #include "tests/support/message_capture.h"
 
 extern "C" {

@@ -1,10 +1,10 @@
 // The bytes of a small species data file: a body and two wing joints.
-#ifndef GOSSAMIRE_TESTS_BUTTERFLIES_SPECIES_BYTES_H
-#define GOSSAMIRE_TESTS_BUTTERFLIES_SPECIES_BYTES_H
+#ifndef GOSSAMIRE_TESTS_SCENE_SPECIES_BYTES_H
+#define GOSSAMIRE_TESTS_SCENE_SPECIES_BYTES_H
 
 #include <string>
 
-#include "tests/bfly/fixtures.h"
+#include "tests/formats/fixtures.h"
 
 // Body (joint 0, root), "wingl" (1) and "wingr" (2), both children of the
 // body with rest rotations of their own; one vertex belongs to no joint.

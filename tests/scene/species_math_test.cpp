@@ -1,9 +1,9 @@
 // The measures a species takes from its model, without GL.
 #include <gtest/gtest.h>
 
-#include "bfly/ms3d.h"
-#include "bfly/species.h"
-#include "tests/bfly/fixtures.h"
+#include "formats/ms3d.h"
+#include "scene/species.h"
+#include "tests/formats/fixtures.h"
 
 namespace {
 

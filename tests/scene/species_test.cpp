@@ -5,14 +5,14 @@
 #include <cstdio>
 
 #include "base/random.h"
-#include "bfly/bfly_file.h"
-#include "bfly/ms3d.h"
-#include "bfly/species.h"
-#include "bfly/texture_upload.h"
-#include "bfly/tga.h"
+#include "formats/bfly_file.h"
+#include "formats/ms3d.h"
+#include "scene/species.h"
+#include "draw/texture_upload.h"
+#include "formats/tga.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
-#include "tests/bfly/fixtures.h"
+#include "tests/formats/fixtures.h"
 #include "tests/support/message_capture.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
-#include "butterflies/live.h"
-#include "butterflies/swarm.h"
+#include "scene/live.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
-#include "tests/butterflies/test_species.h"
+#include "tests/scene/test_species.h"
 #include "tests/support/message_capture.h"
 
 namespace {

@@ -1,18 +1,18 @@
 // A small species with a body and two wing joints, written as a data file and
 // loaded the way the swarm loads one, and a headless GL scene whose frustum is
 // that of an 800 × 600 frame.
-#ifndef GOSSAMIRE_TESTS_BUTTERFLIES_TEST_SPECIES_H
-#define GOSSAMIRE_TESTS_BUTTERFLIES_TEST_SPECIES_H
+#ifndef GOSSAMIRE_TESTS_SCENE_TEST_SPECIES_H
+#define GOSSAMIRE_TESTS_SCENE_TEST_SPECIES_H
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "bfly/species.h"
+#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
-#include "tests/butterflies/species_bytes.h"
+#include "tests/scene/species_bytes.h"
 #include "tests/support/temp_folder.h"
 
 // A GL context and the frustum of an 800 × 600 frame.

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "butterflies/butterfly.h"
-#include "butterflies/swarm.h"
+#include "scene/butterfly.h"
+#include "scene/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
 #include "settings/settings.h"
-#include "tests/butterflies/species_bytes.h"
+#include "tests/scene/species_bytes.h"
 #include "tests/settings/store_fixture.h"
 #include "tests/support/gl_trace.h"
 #include "tests/support/message_capture.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bfly/tga.h"
-#include "bfly/texture_upload.h"
+#include "formats/tga.h"
+#include "draw/texture_upload.h"
 
 void LoadShippedSpecies(const std::string& folder, const std::string& file_name, ShippedSpecies* s) {
   s->FileName = file_name;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/random.h"
-#include "bfly/species.h"
+#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "platform/gl.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "butterflies/swarm.h"
+#include "scene/swarm.h"
 #include "hosts/frame_output/png_output.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "looks.h"
@@ -10,7 +10,7 @@
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
-#include "render/butterfly_draw.h"
+#include "draw/butterfly_draw.h"
 
 namespace {
 

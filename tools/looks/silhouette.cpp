@@ -4,14 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "bfly/species.h"
-#include "butterflies/butterfly.h"
+#include "scene/species.h"
+#include "scene/butterfly.h"
 #include "hosts/frame_output/png_output.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "looks.h"
 #include "base/random.h"
 #include "platform/gl.h"
-#include "render/butterfly_draw.h"
+#include "draw/butterfly_draw.h"
 #include "still_butterfly.h"
 
 namespace {

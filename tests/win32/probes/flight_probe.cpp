@@ -18,7 +18,7 @@
 #include <cstdio>
 
 #include "base/random.h"
-#include "butterflies/swarm.h"
+#include "scene/swarm.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 
