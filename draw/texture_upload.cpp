@@ -25,6 +25,18 @@ void DefineTexture(TextureImage& image, const uint8_t* rgba) {
 
 }  // namespace
 
+uint32_t MaxTextureSide() {
+  // Every GL holds at least 64.
+  GLint side = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+  return side < 64 ? 64u : static_cast<uint32_t>(side);
+}
+
+const TextureMaker& GlTextureMaker() {
+  static const TextureMaker maker = {MaxTextureSide, UploadTexture, UploadTextureWithAlphaMap};
+  return maker;
+}
+
 bool UploadTexture(TextureImage& image, uint32_t mode) {
   if (!image.Pixels) return false;
   std::size_t size = 0;

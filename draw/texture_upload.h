@@ -1,31 +1,13 @@
-// From a decoded image to an RGBA OpenGL texture. The pixel conversion is
-// separate from the upload so that it runs (and is tested) without a GL.
+// From a decoded image to an RGBA OpenGL texture, and the texture maker that
+// hands this upload to the species build (which makes no GL call itself).
 #ifndef GOSSAMIRE_DRAW_TEXTURE_UPLOAD_H
 #define GOSSAMIRE_DRAW_TEXTURE_UPLOAD_H
 
 #include <cstdint>
 
 #include "formats/texture_image.h"
-
-// True for a 32-bit image whose descriptor gives its fourth byte as 8 bits of
-// alpha.
-bool HasOwnAlpha(const TextureImage& image);
-
-// Fills rgba (Width × Height × 4 bytes) from the decoded image. The alpha of
-// each pixel follows the entry's transparency mode: colour key (alpha 0 where
-// red, green and blue equal the first pixel's), brightness (the largest of
-// the three), else opaque, or the image's own alpha when it has one. False,
-// with nothing written, when the image holds no pixels.
-bool ConvertToRgba(const TextureImage& image, uint32_t mode, uint8_t* rgba);
-
-// True when the alpha map has a pixel for every pixel of the image.
-bool AlphaMapCovers(const TextureImage& image, const TextureImage& alphaMap);
-
-// The same with the alpha of pixel n taken from the red of the alpha map's
-// pixel n (row by row). False, with nothing written, when the image holds no
-// pixels or the alpha map does not cover it.
-bool ConvertToRgbaWithAlphaMap(const TextureImage& image, const TextureImage& alphaMap,
-                               uint8_t* rgba);
+#include "formats/texture_rgba.h"
+#include "scene/species.h"
 
 // Uploads the decoded image as a linear-filtered, repeating texture into
 // GlTexture and frees its pixels. False when the image holds no pixels or the
@@ -35,5 +17,12 @@ bool UploadTexture(TextureImage& image, uint32_t mode);
 // The same with the alpha from the alpha map, which stays decoded. An alpha
 // map smaller than the image is refused with "Invalid texture information".
 bool UploadTextureWithAlphaMap(TextureImage& image, const TextureImage& alphaMap);
+
+// The largest texture side the current GL accepts (at least 64).
+uint32_t MaxTextureSide();
+
+// The uploads above and the current GL's side limit, for LoadSpecies and the
+// swarm's options.
+const TextureMaker& GlTextureMaker();
 
 #endif

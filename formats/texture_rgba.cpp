@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "formats/bfly_file.h"
-#include "draw/texture_upload.h"
+#include "formats/texture_rgba.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "formats/bfly_file.h"
 #include "formats/tga.h"
-#include "draw/texture_upload.h"
+#include "formats/texture_rgba.h"
 #include "fuzz/memory_file.h"
 
 namespace {

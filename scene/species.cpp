@@ -11,18 +11,9 @@
 #include "formats/model_prep.h"
 #include "formats/ms3d.h"
 #include "formats/owned_array.h"
-#include "draw/texture_upload.h"
 #include "formats/tga.h"
-#include "platform/gl.h"
 
 namespace {
-
-// The largest side the GL accepts; every GL holds at least 64.
-uint32_t MaxTextureSide() {
-  GLint side = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
-  return side < 64 ? 64u : static_cast<uint32_t>(side);
-}
 
 bool LoadModel(Species& species, BflyFile& file, float sizeFactor, Ms3dModel& model) {
   if (!file.SelectEntry(0) || !ReadMs3d(model, &file)) return false;
@@ -35,10 +26,11 @@ bool LoadModel(Species& species, BflyFile& file, float sizeFactor, Ms3dModel& mo
 
 // Decodes and uploads every texture entry; entries of another kind leave
 // their slot empty.
-bool LoadTextures(Species& species, BflyFile& file) {
-  const uint32_t maxSide = MaxTextureSide();
+bool LoadTextures(Species& species, BflyFile& file, const TextureMaker& maker) {
+  if (!maker.LargestSide || !maker.Upload || !maker.UploadWithAlphaMap) return false;
+  const uint32_t maxSide = maker.LargestSide();
   const bool hasAlphaMap = file.Header.HasAlphaMap != 0;
-  // The alpha map is never uploaded, so the GL's limit does not apply to it.
+  // The alpha map is never uploaded, so the maker's limit does not apply to it.
   TextureImage alphaMap;
   if (hasAlphaMap && (!file.SelectEntry(1) || !ReadTga(alphaMap, &file, TgaLargestSide))) {
     return false;
@@ -49,8 +41,8 @@ bool LoadTextures(Species& species, BflyFile& file) {
     if (entry.Kind != BflyKindTexture) continue;
     TextureImage& image = species.Textures[i];
     if (!file.SelectEntry(i + first) || !ReadTga(image, &file, maxSide)) return false;
-    const bool uploaded = hasAlphaMap ? UploadTextureWithAlphaMap(image, alphaMap)
-                                      : UploadTexture(image, entry.TransparencyMode);
+    const bool uploaded = hasAlphaMap ? maker.UploadWithAlphaMap(image, alphaMap)
+                                      : maker.Upload(image, entry.TransparencyMode);
     if (!uploaded) return false;
   }
   return true;
@@ -83,7 +75,8 @@ void FindWingJoints(const Ms3dModel& model, int32_t* left, int32_t* right) {
   }
 }
 
-bool BuildSpecies(Species& species, BflyFile& file, float sizeFactor) {
+bool BuildSpecies(Species& species, BflyFile& file, float sizeFactor,
+                  const TextureMaker& maker) {
   Ms3dModel model;  // freed, with every array it owns, on return
   if (!LoadModel(species, file, sizeFactor, model)) return false;
   const int64_t slots = static_cast<int64_t>(file.Header.EntryCount) - 1 -
@@ -95,7 +88,7 @@ bool BuildSpecies(Species& species, BflyFile& file, float sizeFactor) {
     ShowFatalError("Unable to allocate memory!");
     return false;
   }
-  if (!LoadTextures(species, file)) return false;
+  if (!LoadTextures(species, file, maker)) return false;
   species.Template.reset(new (std::nothrow) Butterfly);
   if (!species.Template) return false;
   const int32_t k = RandomNext() % species.TextureCount;
@@ -107,7 +100,8 @@ bool BuildSpecies(Species& species, BflyFile& file, float sizeFactor) {
   return true;
 }
 
-bool LoadSpecies(SpeciesSlot& slot, const char* folder, float sizeFactor) {
+bool LoadSpecies(SpeciesSlot& slot, const char* folder, float sizeFactor,
+                 const TextureMaker& maker) {
   if (slot.Loaded) return true;
   char path[SpeciesFileNameSize];
   const std::size_t folderLength = std::strlen(folder);
@@ -133,7 +127,7 @@ bool LoadSpecies(SpeciesSlot& slot, const char* folder, float sizeFactor) {
     ShowFatalError("Unable to allocate memory!");
     return false;
   }
-  const bool built = BuildSpecies(*slot.Species, file, sizeFactor);
+  const bool built = BuildSpecies(*slot.Species, file, sizeFactor, maker);
   file.Close();
   if (!built) {
     ReleaseSpecies(slot);

@@ -1,7 +1,9 @@
 // A species: one kind of butterfly ready to be shown, built from one ".bfly"
 // file. It owns its uploaded textures, its skeleton and the template mesh
 // that every butterfly of the kind copies; the model and the decoded pixels
-// live only while it is built.
+// live only while it is built. The textures are made by a TextureMaker that
+// the caller gives (the GL's is draw/'s GlTextureMaker), so the scene itself
+// makes no GL call.
 #ifndef GOSSAMIRE_SCENE_SPECIES_H
 #define GOSSAMIRE_SCENE_SPECIES_H
 
@@ -14,6 +16,15 @@
 
 class BflyFile;
 struct Ms3dModel;
+
+// How decoded textures become textures to draw with: the largest side an
+// image may have, and its upload with its own alpha (by transparency mode) or
+// with the alpha map's. An upload fills GlTexture and frees the pixels.
+struct TextureMaker {
+  uint32_t (*LargestSide)() = nullptr;
+  bool (*Upload)(TextureImage& image, uint32_t mode) = nullptr;
+  bool (*UploadWithAlphaMap)(TextureImage& image, const TextureImage& alphaMap) = nullptr;
+};
 
 struct Species {
   int32_t TextureCount = 0;  // texture slots; at least 1 once built
@@ -35,17 +46,20 @@ struct SpeciesSlot {
   bool Loaded = false;
 };
 
-// Builds the slot's species from folder + FileName once; later calls return
-// true at once. Failures are fatal ("Unable to allocate memory!", "Unable to
+// Builds the slot's species from folder + FileName once, its textures made by
+// maker; later calls return true at once. Failures are fatal ("Unable to allocate memory!", "Unable to
 // load currency!") or reported by the step that failed; the slot then stays
 // unloaded without a species.
-bool LoadSpecies(SpeciesSlot& slot, const char* folder, float sizeFactor);
+bool LoadSpecies(SpeciesSlot& slot, const char* folder, float sizeFactor,
+                 const TextureMaker& maker);
 
 // Fills a fresh species from an open data file: model, preparation, skeleton,
 // textures, template (its texture chosen with the random generator), extent
-// and wing joints. Needs the GL context current. On failure the species keeps
+// and wing joints, the textures made by maker (for the GL's, with its
+// context current). On failure the species keeps
 // what was made so far for ReleaseSpecies.
-bool BuildSpecies(Species& species, BflyFile& file, float sizeFactor);
+bool BuildSpecies(Species& species, BflyFile& file, float sizeFactor,
+                  const TextureMaker& maker);
 
 // Releases the slot's species, if any (textures, skeleton, template), and
 // marks the slot not loaded.

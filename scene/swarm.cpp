@@ -9,7 +9,6 @@
 #include "scene/flight.h"
 #include "scene/live.h"
 #include "platform/platform.h"
-#include "settings/settings.h"
 
 namespace {
 
@@ -126,20 +125,11 @@ void Swarm::SelectSpecies(int32_t& mixMode) {
   if (mixMode < 0) mixMode = 0;
 }
 
-bool Swarm::Init(const SettingsRecord& settings) {
-  SwarmOptions options;
-  options.MixBFly = settings.MixBFly;
-  options.MaxBFly = SceneButterflyCount(settings.MaxBFly);
-  options.BFlySize = SceneButterflySize(settings.BFlySize);
-  options.BFlyPath = settings.BFlyPath;
-  options.SelectedBFly = settings.SelectedBFly;
-  return Init(options);
-}
-
 bool Swarm::Init(const SwarmOptions& options) {
   ReleaseButterflies();
   MixMode = options.MixBFly;
   SizeFactor = static_cast<float>(options.BFlySize * 0.01);
+  Textures = options.Textures;
   CopyText(DataFolder, sizeof DataFolder, options.BFlyPath);
   CopyText(SelectedFile, sizeof SelectedFile, options.SelectedBFly);
   if (!ScanCatalogue()) return false;
@@ -168,7 +158,7 @@ bool Swarm::Init(const SwarmOptions& options) {
     SpeciesSlot& slot = Slots[s];
     if (!slot.Loaded && !tried[s]) {
       tried[s] = true;
-      LoadSpecies(slot, DataFolder, SizeFactor);
+      LoadSpecies(slot, DataFolder, SizeFactor, Textures);
     }
     // A butterfly of a species that failed stays unmade: never updated or drawn.
     if (slot.Loaded) InitFromSpecies(Butterflies[i], *slot.Species);

@@ -2,7 +2,7 @@
 // folder) and the live butterflies. It chooses each butterfly's species,
 // loads a species when a butterfly first needs it, releases waiting
 // butterflies into the scene from outside the view, moves every released one
-// each frame and draws them.
+// each frame (draw/swarm_draw.h draws them).
 #ifndef GOSSAMIRE_SCENE_SWARM_H
 #define GOSSAMIRE_SCENE_SWARM_H
 
@@ -13,17 +13,17 @@
 #include "scene/butterfly.h"
 #include "math/frustum.h"
 
-struct SettingsRecord;
-
 constexpr std::size_t SwarmPathSize = 260;
 
-// What Init takes from the settings.
+// What Init takes: the settings' values as the scene uses them (the module
+// fills them from the settings record) and the maker of the species' textures.
 struct SwarmOptions {
   int32_t MixBFly = 0;       // 1: one chosen species; anything else: a random mix
   int32_t MaxBFly = 0;       // number of butterflies
   int32_t BFlySize = 70;     // percent
   const char* BFlyPath = "";      // data folder, ending with the separator
   const char* SelectedBFly = "";  // file name of the chosen species
+  TextureMaker Textures;          // for the GL's: GlTextureMaker()
 };
 
 struct Swarm {
@@ -36,6 +36,7 @@ struct Swarm {
   char SelectedFile[SwarmPathSize] = {};
   int32_t MixMode = 0;
   float SizeFactor = 1.0f;
+  TextureMaker Textures;
 
   Swarm() = default;
   Swarm(const Swarm&) = delete;
@@ -45,7 +46,6 @@ struct Swarm {
   // Takes the options, scans the catalogue and makes the butterflies, all
   // waiting Inactive. False (with the reason shown) when there is no data or
   // no memory; the swarm then holds no butterflies.
-  bool Init(const SettingsRecord& settings);
   bool Init(const SwarmOptions& options);
   // Fills Slots from DataFolder: names and display names of the valid files.
   // A failure is fatal (shown, and the host asked to quit) and gives false.
@@ -62,8 +62,6 @@ struct Swarm {
   // waiting butterflies come in with a chance of one in twenty from outside
   // it; the others fly.
   void Update(const FrustumPlanesRecord& view, float speedFactor, float timeStep);
-  // Draws every released butterfly, as a shadow or as itself.
-  void Draw(bool shadowPass) const;
   void ReleaseButterflies();
   void ReleaseCatalogue();
 };

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/bfly_file.h"
-#include "draw/texture_upload.h"
+#include "formats/texture_rgba.h"
 #include "formats/tga.h"
 #include "bflywrite/bfly_writer.h"
 #include "tests/crosscheck/whole_file.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/texture_upload.h"
 #include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
@@ -42,7 +43,7 @@ class ButterflyPixelsTest : public ::testing::Test {
     folder_->AddFile(name, std::string(bytes.begin(), bytes.end()));
     auto* slot = new SpeciesSlot;
     std::snprintf(slot->FileName, sizeof slot->FileName, "%s", name);
-    EXPECT_TRUE(LoadSpecies(*slot, folder_->Folder().c_str(), 0.7f));
+    EXPECT_TRUE(LoadSpecies(*slot, folder_->Folder().c_str(), 0.7f, GlTextureMaker()));
     return slot;
   }
   static void TearDownTestSuite() {

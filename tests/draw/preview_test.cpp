@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/texture_upload.h"
 #include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "preview.h"
@@ -31,7 +32,7 @@ TEST(PreviewPose, WingsTurnAboutTheirJointsInOppositeSensesAndTheBodyStays) {
   WriteSpecies(folder, TinyWingedSpecies());
   auto slot = std::make_unique<SpeciesSlot>();
   std::snprintf(slot->FileName, sizeof slot->FileName, "Tiny.bfly");
-  ASSERT_TRUE(LoadSpecies(*slot, folder.Folder().c_str(), 0.7f));
+  ASSERT_TRUE(LoadSpecies(*slot, folder.Folder().c_str(), 0.7f, GlTextureMaker()));
   const Species& species = *slot->Species;
   ASSERT_EQ(species.LeftWingJoint, 1);
   ASSERT_EQ(species.RightWingJoint, 2);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/bfly_file.h"
-#include "draw/texture_upload.h"
+#include "formats/texture_rgba.h"
 #include "formats/tga.h"
 #include "tests/formats/fixtures.h"
 #include "tests/support/message_capture.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backdrop/backdrop.h"
+#include "draw/swarm_draw.h"
 #include "scene/live.h"
 #include "scene/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
@@ -317,7 +318,7 @@ TEST_F(FrameTest, SwarmDrawSkipsWaitingButterflies) {
   for (bool shadowPass : {false, true}) {
     SCOPED_TRACE(shadowPass);
     GlTraceClear();
-    TheSwarm->Draw(shadowPass);
+    DrawSwarm(*TheSwarm, shadowPass);
     long drawn = 0;
     for (const std::string& c : GlTraceFiltered({"glDrawElements"})) drawn += IndexCount(c);
     EXPECT_EQ(drawn, released * indices);

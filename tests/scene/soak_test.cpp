@@ -12,6 +12,7 @@
 
 #include "base/random.h"
 #include "scene/swarm.h"
+#include "module/frame.h"
 #include "settings/settings.h"
 #include "tests/scene/test_species.h"
 #include "tests/support/message_capture.h"
@@ -117,7 +118,7 @@ class SoakTest : public ::testing::Test {
       data = folder_.Folder();
     }
     std::snprintf(settings.BFlyPath, sizeof settings.BFlyPath, "%s", data.c_str());
-    ASSERT_TRUE(swarm_.Init(settings));
+    ASSERT_TRUE(swarm_.Init(SwarmOptionsFrom(settings)));
     ASSERT_TRUE(CapturedMessages().empty());
   }
   static std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "base/random.h"
 #include "formats/bfly_file.h"
@@ -58,7 +59,7 @@ class SpeciesTest : public ::testing::Test {
   bool Load(const Bytes& bytes, const char* name = "kind.bfly", float sizeFactor = 0.7f) {
     path_ = WriteTempFile(name, bytes);
     std::snprintf(slot_->FileName, sizeof slot_->FileName, "%s", path_.c_str() + folder_.size());
-    return LoadSpecies(*slot_, folder_.c_str(), sizeFactor);
+    return LoadSpecies(*slot_, folder_.c_str(), sizeFactor, GlTextureMaker());
   }
 
   static Bytes Texture(uint32_t width, uint32_t height) {
@@ -253,7 +254,7 @@ TEST_F(SpeciesTest, LoadsASlotOnlyOnce) {
   ASSERT_TRUE(Load(BflyWith(Ms3dBytes(ButterflyModel()), {{WingImage(), 1, 0}}), "once.bfly"));
   const Species* first = slot_->Species.get();
   std::remove(path_.c_str());
-  EXPECT_TRUE(LoadSpecies(*slot_, folder_.c_str(), 0.7f));  // reads nothing
+  EXPECT_TRUE(LoadSpecies(*slot_, folder_.c_str(), 0.7f, GlTextureMaker()));  // reads nothing
   EXPECT_EQ(slot_->Species.get(), first);
   EXPECT_TRUE(CapturedMessages().empty());
 }
@@ -345,14 +346,98 @@ TEST_F(SpeciesTest, FailuresLeaveNothingBehind) {
 TEST_F(SpeciesTest, UnopenableOrOverlongPathsAreRefused) {
   const CapturedMessage cannotLoad{"Unable to load currency!", "Error!"};
   std::snprintf(slot_->FileName, sizeof slot_->FileName, "missing.bfly");
-  EXPECT_FALSE(LoadSpecies(*slot_, folder_.c_str(), 0.7f));
+  EXPECT_FALSE(LoadSpecies(*slot_, folder_.c_str(), 0.7f, GlTextureMaker()));
   // A name filling its buffer cannot be joined to any folder.
   std::memset(slot_->FileName, 'n', sizeof slot_->FileName);
-  EXPECT_FALSE(LoadSpecies(*slot_, folder_.c_str(), 0.7f));
-  EXPECT_FALSE(LoadSpecies(*slot_, "", 0.7f));
+  EXPECT_FALSE(LoadSpecies(*slot_, folder_.c_str(), 0.7f, GlTextureMaker()));
+  EXPECT_FALSE(LoadSpecies(*slot_, "", 0.7f, GlTextureMaker()));
   EXPECT_EQ(CapturedMessages(), (std::vector<CapturedMessage>{cannotLoad, cannotLoad, cannotLoad}));
   EXPECT_EQ(CapturedQuitRequests(), 3);
   EXPECT_FALSE(slot_->Loaded);
+}
+
+// A maker that makes no GL texture: it records what the species asks of it
+// and names each texture it is given in call order from 700.
+struct MakerLog {
+  uint32_t Side = 64;
+  std::vector<uint32_t> Modes;  // per Upload call
+  int AlphaMapUploads = 0;
+  uint32_t AlphaMapWidth = 0;   // of the last alpha map given
+  uint32_t NextName = 700;
+};
+MakerLog Made;
+
+uint32_t LoggedSide() { return Made.Side; }
+
+void Name(TextureImage& image) {
+  image.GlTexture = Made.NextName++;
+  image.Pixels.reset();
+}
+
+bool LoggedUpload(TextureImage& image, uint32_t mode) {
+  Made.Modes.push_back(mode);
+  Name(image);
+  return true;
+}
+
+bool LoggedUploadWithAlphaMap(TextureImage& image, const TextureImage& alphaMap) {
+  ++Made.AlphaMapUploads;
+  Made.AlphaMapWidth = alphaMap.Width;
+  Name(image);
+  return true;
+}
+
+// Every texture is made by the maker given, with the entry's transparency
+// mode or the alpha map, and images beyond the maker's largest side are
+// refused before any is made; a maker lacking a function builds nothing.
+TEST_F(SpeciesTest, TexturesAreMadeByTheGivenMaker) {
+  const TextureMaker logged = {LoggedSide, LoggedUpload, LoggedUploadWithAlphaMap};
+  const Bytes model = Ms3dBytes(ButterflyModel());
+  const auto load = [&](const Bytes& bytes, const TextureMaker& maker, uint32_t side) {
+    ReleaseSpecies(*slot_);
+    Made = MakerLog{};
+    Made.Side = side;
+    path_ = WriteTempFile("made.bfly", bytes);
+    std::snprintf(slot_->FileName, sizeof slot_->FileName, "%s", path_.c_str() + folder_.size());
+    return LoadSpecies(*slot_, folder_.c_str(), 0.7f, maker);
+  };
+  const Bytes keyed = BflyWith(model, {{WingImage(), 1, BflyModeColourKey},
+                                       {WingImage(), 1, BflyModeBrightness}});
+
+  ASSERT_TRUE(load(keyed, logged, 64));
+  EXPECT_EQ(Made.Modes, (std::vector<uint32_t>{BflyModeColourKey, BflyModeBrightness}));
+  EXPECT_EQ(Made.AlphaMapUploads, 0);
+  const Species& s = *slot_->Species;
+  EXPECT_EQ(s.Textures[0].GlTexture, 700u);
+  EXPECT_EQ(s.Textures[1].GlTexture, 701u);
+  const uint32_t chosen = s.Template->Materials[0].Texture;
+  EXPECT_TRUE(chosen == 700u || chosen == 701u) << chosen;
+  EXPECT_EQ(LiveTextureNames(), 0);  // nothing reached the GL
+
+  // The alpha map goes with each texture instead of the entry's mode; it is
+  // 3 wide, beyond the largest side, which it need not keep as it is never
+  // made into a texture.
+  const Bytes mapped =
+      BflyWith(model, {{TgaSolid(3, 2, 9, 9, 9), 1, 0}, {WingImage(), 1, BflyModeColourKey}}, 1);
+  ASSERT_TRUE(load(mapped, logged, 2));
+  EXPECT_TRUE(Made.Modes.empty());
+  EXPECT_EQ(Made.AlphaMapUploads, 1);
+  EXPECT_EQ(Made.AlphaMapWidth, 3u);
+
+  // The 2 × 2 textures against a largest side of 1.
+  EXPECT_FALSE(load(keyed, logged, 1));
+  EXPECT_TRUE(Made.Modes.empty());
+  EXPECT_FALSE(slot_->Loaded);
+
+  const TextureMaker lacking[] = {TextureMaker{},
+                                  TextureMaker{LoggedSide, nullptr, LoggedUploadWithAlphaMap},
+                                  TextureMaker{LoggedSide, LoggedUpload, nullptr}};
+  for (const TextureMaker& maker : lacking) {
+    SCOPED_TRACE(&maker - lacking);
+    EXPECT_FALSE(load(keyed, maker, 64));
+    EXPECT_TRUE(Made.Modes.empty());
+    EXPECT_FALSE(slot_->Loaded);
+  }
 }
 
 }  // namespace

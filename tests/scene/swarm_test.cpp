@@ -12,6 +12,7 @@
 #include "base/random.h"
 #include "scene/live.h"
 #include "scene/swarm.h"
+#include "module/frame.h"
 #include "settings/settings.h"
 #include "tests/scene/test_species.h"
 #include "tests/support/message_capture.h"
@@ -61,7 +62,7 @@ TEST_F(SwarmTest, FolderWithoutValidDataReportsNoData) {
       folder_.AddFile("notes.txt", "x");
     }
     EXPECT_EQ(CountValidFiles(settings_.BFlyPath, "*.bfly"), 0);
-    EXPECT_FALSE(swarm_.Init(settings_));
+    EXPECT_FALSE(swarm_.Init(SwarmOptionsFrom(settings_)));
     EXPECT_EQ(CapturedMessages(), Errors({"No BFly Data Found!"}));
     EXPECT_EQ(swarm_.ButterflyCount, 0);
     swarm_.Update(FrustumPlanes, 0.75f, 1.0f / 60);  // harmless
@@ -95,7 +96,7 @@ TEST_F(SwarmTest, EntriesThatAreNotPlainFilesAreSkipped) {
   std::filesystem::create_symlink("/dev/zero", folder_.Path() / "c.bfly");
   alarm(20);  // fails the run rather than hanging it
   settings_.MixBFly = 0;
-  EXPECT_TRUE(swarm_.Init(settings_));
+  EXPECT_TRUE(swarm_.Init(SwarmOptionsFrom(settings_)));
   alarm(0);
   ASSERT_EQ(swarm_.SpeciesCount, 2);
   EXPECT_STREQ(swarm_.Slots[0].FileName, "m.bfly");
@@ -131,7 +132,7 @@ TEST_F(SwarmTest, SelectionIsByExactFileName) {
 TEST_F(SwarmTest, OneSpeciesMakesEveryButterflyOfIt) {
   AddSpecies("only.bfly");
   settings_.MixBFly = 0;
-  ASSERT_TRUE(swarm_.Init(settings_));
+  ASSERT_TRUE(swarm_.Init(SwarmOptionsFrom(settings_)));
   EXPECT_EQ(swarm_.MixMode, 1);
   ASSERT_EQ(swarm_.ButterflyCount, 10);
   EXPECT_EQ(swarm_.SizeFactor, 0.7f);
@@ -151,7 +152,7 @@ TEST_F(SwarmTest, MixModeOneLoadsOnlyTheChosenSpecies) {
   AddSpecies("c.bfly");
   settings_.MixBFly = 1;
   std::snprintf(settings_.SelectedBFly, sizeof settings_.SelectedBFly, "b.bfly");
-  ASSERT_TRUE(swarm_.Init(settings_));
+  ASSERT_TRUE(swarm_.Init(SwarmOptionsFrom(settings_)));
   EXPECT_EQ(swarm_.SelectedIndex, 1);
   EXPECT_FALSE(swarm_.Slots[0].Loaded);
   EXPECT_TRUE(swarm_.Slots[1].Loaded);
@@ -173,7 +174,7 @@ TEST_F(SwarmTest, OtherMixModesMixAtRandom) {
     settings_.MixBFly = r.mix;
     settings_.MaxBFly = 30;
     Swarm swarm;
-    ASSERT_TRUE(swarm.Init(settings_));
+    ASSERT_TRUE(swarm.Init(SwarmOptionsFrom(settings_)));
     EXPECT_EQ(swarm.MixMode, r.mode);
     std::set<const Species*> kinds;
     for (int32_t i = 0; i < swarm.ButterflyCount; ++i) kinds.insert(swarm.Butterflies[i].Species);
@@ -184,13 +185,13 @@ TEST_F(SwarmTest, OtherMixModesMixAtRandom) {
 TEST_F(SwarmTest, ButterflyCountEdges) {
   AddSpecies("a.bfly");
   settings_.MaxBFly = 0;
-  ASSERT_TRUE(swarm_.Init(settings_));
+  ASSERT_TRUE(swarm_.Init(SwarmOptionsFrom(settings_)));
   EXPECT_EQ(swarm_.ButterflyCount, 0);
   swarm_.Update(FrustumPlanes, 0.75f, 1.0f / 60);
   EXPECT_TRUE(CapturedMessages().empty());
   settings_.MaxBFly = -1;
   Swarm negative;
-  EXPECT_FALSE(negative.Init(settings_));
+  EXPECT_FALSE(negative.Init(SwarmOptionsFrom(settings_)));
   EXPECT_EQ(negative.ButterflyCount, 0);
   EXPECT_EQ(CapturedMessages(), Errors({"Unable to allocate memory!"}));
 }
@@ -201,7 +202,7 @@ TEST_F(SwarmTest, ButterfliesOfAFailedSpeciesStayOut) {
   TestModel bad = WingedModel();
   bad.Id = "MS3D999999";
   AddSpecies("bad.bfly", SpeciesBytes(bad));
-  ASSERT_TRUE(swarm_.Init(settings_));
+  ASSERT_TRUE(swarm_.Init(SwarmOptionsFrom(settings_)));
   EXPECT_EQ(CapturedMessages(), Errors({"Not a valid MS3D file!"}));
   for (int frame = 0; frame < 200; ++frame) swarm_.Update(FrustumPlanes, 0.75f, 1.0f / 60);
   for (int32_t i = 0; i < swarm_.ButterflyCount; ++i) {
@@ -213,7 +214,7 @@ TEST_F(SwarmTest, ButterfliesOfAFailedSpeciesStayOut) {
 TEST_F(SwarmTest, ReleasesAboutOneInTwentyFromOutsideTheView) {
   AddSpecies("a.bfly");
   settings_.MaxBFly = 100;
-  ASSERT_TRUE(swarm_.Init(settings_));
+  ASSERT_TRUE(swarm_.Init(SwarmOptionsFrom(settings_)));
   int waitingBefore = 100, released = 0, waitedFrames = 0;
   for (int frame = 0; frame < 60; ++frame) {
     waitedFrames += waitingBefore;
@@ -257,7 +258,7 @@ TEST_F(SwarmTest, ReleasesAboutOneInTwentyFromOutsideTheView) {
 TEST_F(SwarmTest, ReleaseDrawsStateTargetThenPositionUntilOutOfView) {
   AddSpecies("a.bfly");
   settings_.MaxBFly = 1;
-  ASSERT_TRUE(swarm_.Init(settings_));
+  ASSERT_TRUE(swarm_.Init(SwarmOptionsFrom(settings_)));
   auto tenth = [](int r, double origin) { return static_cast<float>(r * 0.1 + origin); };
   int checked = 0;
   for (uint32_t seed = 1; checked < 3 && seed < 100000; ++seed) {
@@ -299,7 +300,7 @@ TEST_F(SwarmTest, ReleaseDrawsStateTargetThenPositionUntilOutOfView) {
 
 TEST_F(SwarmTest, ReleasesEmptyTheSwarmAndMayRepeat) {
   AddSpecies("a.bfly");
-  ASSERT_TRUE(swarm_.Init(settings_));
+  ASSERT_TRUE(swarm_.Init(SwarmOptionsFrom(settings_)));
   swarm_.ReleaseCatalogue();
   swarm_.ReleaseButterflies();
   EXPECT_EQ(swarm_.ButterflyCount, 0);

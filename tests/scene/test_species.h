@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw/texture_upload.h"
 #include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
@@ -44,7 +45,7 @@ inline bool LoadSpeciesFile(const TempFolder& folder, const std::string& name, c
                             SpeciesSlot& slot, float sizeFactor = 1.0f) {
   folder.AddFile(name, std::string(bytes.begin(), bytes.end()));
   std::snprintf(slot.FileName, sizeof slot.FileName, "%s", name.c_str());
-  return LoadSpecies(slot, folder.Folder().c_str(), sizeFactor);
+  return LoadSpecies(slot, folder.Folder().c_str(), sizeFactor, GlTextureMaker());
 }
 
 // A suite sharing one GL scene and the winged species, loaded once.

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "formats/tga.h"
-#include "draw/texture_upload.h"
+#include "formats/texture_rgba.h"
 
 void LoadShippedSpecies(const std::string& folder, const std::string& file_name, ShippedSpecies* s) {
   s->FileName = file_name;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/texture_upload.h"
 #include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "tests/species/shipped_species.h"
@@ -24,7 +25,7 @@ TEST(ShippedSpeciesLoad, EveryFileBuildsASpeciesWithBothWingJoints) {
     ClearCapturedMessages();
     SpeciesSlot slot;
     std::strncpy(slot.FileName, name.c_str(), sizeof slot.FileName - 1);
-    ASSERT_TRUE(LoadSpecies(slot, SPECIES_DIR "/", 0.7f));
+    ASSERT_TRUE(LoadSpecies(slot, SPECIES_DIR "/", 0.7f, GlTextureMaker()));
     EXPECT_TRUE(CapturedMessages().empty());
     const Species& s = *slot.Species;
     EXPECT_GT(s.LeftWingJoint, 0);

@@ -5,7 +5,7 @@
 
 #include "formats/model_prep.h"
 #include "formats/ms3d.h"
-#include "draw/texture_upload.h"
+#include "formats/texture_rgba.h"
 #include "formats/tga.h"
 #include "scene/butterfly.h"
 #include "scene/skeleton.h"

@@ -11,6 +11,8 @@
 #include "module/engine_info.h"
 #include "platform/gl.h"
 #include "draw/butterfly_draw.h"
+#include "draw/swarm_draw.h"
+#include "draw/texture_upload.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ void DrawPass(const Swarm& swarm, Pass pass) {
   }
   glEnable(GL_CULL_FACE);
   const AlphaTestState host = BeginButterflyPass();
-  swarm.Draw(false);
+  DrawSwarm(swarm, false);
   EndButterflyPass(host);
   glDisable(GL_CULL_FACE);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -71,6 +73,7 @@ bool MeasureBrightness(const BrightnessOptions& o, BrightnessResult* r, std::str
     SwarmOptions options;
     options.MaxBFly = o.Count;
     options.BFlyPath = o.Folder.c_str();
+    options.Textures = GlTextureMaker();
     if (!swarm->Init(options)) {
       *error = "no species in " + o.Folder;
       ok = false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "draw/texture_upload.h"
 #include "scene/species.h"
 #include "scene/butterfly.h"
 #include "hosts/frame_output/png_output.h"
@@ -35,7 +36,7 @@ bool Load(const std::string& path, LoadedSpecies* s) {
   if (name.size() >= sizeof s->Slot->FileName) return false;
   std::memcpy(s->Slot->FileName, name.c_str(), name.size() + 1);
   RandomSeed(1);
-  if (!LoadSpecies(*s->Slot, folder.c_str(), kSizeFactor)) return false;
+  if (!LoadSpecies(*s->Slot, folder.c_str(), kSizeFactor, GlTextureMaker())) return false;
   if (!MakeStillButterfly(*s->Slot->Species, s->B)) return false;
   PoseWings(s->B, *s->Slot->Species, kFlat);
   return true;
