@@ -1,7 +1,7 @@
 #include "draw/butterfly_draw.h"
 
-#include "scene/butterfly.h"
 #include "platform/gl.h"
+#include "scene/butterfly.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "formats/bfly_file.h"
 #include "formats/model_prep.h"
 #include "formats/ms3d.h"
+#include "fuzz/memory_file.h"
 #include "scene/butterfly.h"
 #include "scene/skeleton.h"
-#include "fuzz/memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<uint8_t> bytes = WrapEntry(data, size);

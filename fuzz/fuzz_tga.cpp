@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "formats/bfly_file.h"
-#include "formats/tga.h"
 #include "formats/texture_rgba.h"
+#include "formats/tga.h"
 #include "fuzz/memory_file.h"
 
 namespace {

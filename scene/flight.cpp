@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "base/random.h"
-#include "scene/species.h"
+#include "math/quat.h"
 #include "scene/live.h"
 #include "scene/skinning.h"
-#include "math/quat.h"
+#include "scene/species.h"
 
 namespace {
 

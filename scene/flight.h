@@ -5,8 +5,8 @@
 #ifndef GOSSAMIRE_SCENE_FLIGHT_H
 #define GOSSAMIRE_SCENE_FLIGHT_H
 
-#include "scene/butterfly.h"
 #include "math/frustum.h"
+#include "scene/butterfly.h"
 
 // The landing planes: just in front of the backdrop, and near the viewer.
 constexpr float BackLandingPlane = -40.0f;

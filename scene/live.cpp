@@ -5,8 +5,8 @@
 #include "base/fatal.h"
 #include "base/random.h"
 #include "formats/owned_array.h"
-#include "scene/species.h"
 #include "scene/skeleton.h"
+#include "scene/species.h"
 
 namespace {
 

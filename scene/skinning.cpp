@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "scene/species.h"
 #include "scene/skeleton.h"
+#include "scene/species.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "base/random.h"
 #include "formats/bfly_file.h"
 #include "formats/owned_array.h"
+#include "platform/platform.h"
 #include "scene/flight.h"
 #include "scene/live.h"
-#include "platform/platform.h"
 
 namespace {
 

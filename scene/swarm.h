@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "scene/species.h"
-#include "scene/butterfly.h"
 #include "math/frustum.h"
+#include "scene/butterfly.h"
+#include "scene/species.h"
 
 constexpr std::size_t SwarmPathSize = 260;
 

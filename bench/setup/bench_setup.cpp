@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "scene/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "scene/swarm.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 
 #include "base/random.h"
 #include "bench/swarm/bench_species.h"
-#include "scene/live.h"
-#include "scene/skinning.h"
-#include "scene/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "scene/live.h"
+#include "scene/skinning.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
 
 namespace {

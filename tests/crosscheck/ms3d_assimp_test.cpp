@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/bfly_file.h"
-#include "formats/ms3d.h"
 #include "bflywrite/bfly_writer.h"
 #include "bflywrite/tga_writer.h"
+#include "formats/bfly_file.h"
+#include "formats/ms3d.h"
 #include "tests/crosscheck/whole_file.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/process.h"

@@ -6,10 +6,10 @@
 // puts them once it applies the file's origin.
 #include <gtest/gtest.h>
 
+#include "bflywrite/bfly_writer.h"
 #include "formats/bfly_file.h"
 #include "formats/texture_rgba.h"
 #include "formats/tga.h"
-#include "bflywrite/bfly_writer.h"
 #include "tests/crosscheck/whole_file.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/process.h"

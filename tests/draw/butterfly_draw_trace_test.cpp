@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "scene/butterfly.h"
-#include "hosts/headless_gl/headless_gl.h"
-#include "platform/gl.h"
 #include "draw/butterfly_draw.h"
 #include "draw/shadow.h"
+#include "hosts/headless_gl/headless_gl.h"
+#include "platform/gl.h"
+#include "scene/butterfly.h"
 #include "tests/support/gl_trace.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "draw/butterfly_draw.h"
+#include "draw/shadow.h"
 #include "draw/texture_upload.h"
-#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
-#include "draw/butterfly_draw.h"
-#include "draw/shadow.h"
+#include "scene/species.h"
 #include "still_butterfly.h"
 #include "tests/draw/tiny_species.h"
 #include "tests/support/temp_folder.h"

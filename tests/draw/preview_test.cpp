@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "draw/texture_upload.h"
-#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "preview.h"
+#include "scene/species.h"
 #include "still_butterfly.h"
 #include "tests/draw/tiny_species.h"
 #include "tests/support/temp_folder.h"

@@ -8,11 +8,11 @@
 
 #include "backdrop/backdrop.h"
 #include "draw/swarm_draw.h"
-#include "scene/live.h"
-#include "scene/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "scene/live.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
 #include "tests/scene/test_species.h"
 #include "tests/support/gl_trace.h"

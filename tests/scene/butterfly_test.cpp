@@ -7,9 +7,9 @@
 
 #include "formats/model_prep.h"
 #include "formats/ms3d.h"
+#include "math/quat.h"
 #include "scene/butterfly.h"
 #include "scene/skeleton.h"
-#include "math/quat.h"
 #include "tests/formats/fixtures.h"
 #include "tests/support/message_capture.h"
 

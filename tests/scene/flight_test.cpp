@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
+#include "math/quat.h"
 #include "scene/flight.h"
 #include "scene/live.h"
 #include "scene/skinning.h"
-#include "math/quat.h"
 #include "tests/scene/test_species.h"
 
 namespace {

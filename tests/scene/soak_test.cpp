@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
-#include "scene/swarm.h"
 #include "module/frame.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
 #include "tests/scene/test_species.h"
 #include "tests/support/message_capture.h"

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "base/random.h"
+#include "draw/texture_upload.h"
 #include "formats/bfly_file.h"
 #include "formats/ms3d.h"
-#include "scene/species.h"
-#include "draw/texture_upload.h"
 #include "formats/tga.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "platform/gl.h"
+#include "scene/species.h"
 #include "tests/formats/fixtures.h"
 #include "tests/support/message_capture.h"
 

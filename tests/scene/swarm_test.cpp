@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "base/random.h"
+#include "module/frame.h"
 #include "scene/live.h"
 #include "scene/swarm.h"
-#include "module/frame.h"
 #include "settings/settings.h"
 #include "tests/scene/test_species.h"
 #include "tests/support/message_capture.h"

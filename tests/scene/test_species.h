@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "draw/texture_upload.h"
-#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
+#include "scene/species.h"
 #include "tests/scene/species_bytes.h"
 #include "tests/support/temp_folder.h"
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "scene/butterfly.h"
-#include "scene/swarm.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "scene/butterfly.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
 #include "tests/scene/species_bytes.h"
 #include "tests/settings/store_fixture.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "draw/texture_upload.h"
-#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
+#include "scene/species.h"
 #include "tests/species/shipped_species.h"
 #include "tests/support/message_capture.h"
 

@@ -6,10 +6,10 @@
 
 #include "base/random.h"
 #include "draw/texture_upload.h"
-#include "scene/species.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "module/camera.h"
 #include "platform/gl.h"
+#include "scene/species.h"
 #include "still_butterfly.h"
 
 namespace {

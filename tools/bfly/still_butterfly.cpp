@@ -1,11 +1,11 @@
 #include "still_butterfly.h"
 
+#include "draw/butterfly_draw.h"
+#include "math/matrix4.h"
+#include "platform/gl.h"
 #include "scene/live.h"
 #include "scene/skeleton.h"
 #include "scene/skinning.h"
-#include "math/matrix4.h"
-#include "platform/gl.h"
-#include "draw/butterfly_draw.h"
 
 bool MakeStillButterfly(const Species& species, Butterfly& b) {
   if (!species.Template || !species.Skeleton) return false;

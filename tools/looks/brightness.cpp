@@ -2,17 +2,17 @@
 #include <memory>
 #include <vector>
 
-#include "scene/swarm.h"
-#include "hosts/frame_output/png_output.h"
-#include "hosts/headless_gl/headless_gl.h"
-#include "looks.h"
 #include "base/random.h"
-#include "module/camera.h"
-#include "module/engine_info.h"
-#include "platform/gl.h"
 #include "draw/butterfly_draw.h"
 #include "draw/swarm_draw.h"
 #include "draw/texture_upload.h"
+#include "hosts/frame_output/png_output.h"
+#include "hosts/headless_gl/headless_gl.h"
+#include "looks.h"
+#include "module/camera.h"
+#include "module/engine_info.h"
+#include "platform/gl.h"
+#include "scene/swarm.h"
 
 namespace {
 

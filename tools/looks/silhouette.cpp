@@ -4,15 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include "base/random.h"
+#include "draw/butterfly_draw.h"
 #include "draw/texture_upload.h"
-#include "scene/species.h"
-#include "scene/butterfly.h"
 #include "hosts/frame_output/png_output.h"
 #include "hosts/headless_gl/headless_gl.h"
 #include "looks.h"
-#include "base/random.h"
 #include "platform/gl.h"
-#include "draw/butterfly_draw.h"
+#include "scene/butterfly.h"
+#include "scene/species.h"
 #include "still_butterfly.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_suite.h"
-#include "tests/support/process.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "base/random.h"
 #include "draw/texture_upload.h"
-#include "scene/swarm.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
+#include "scene/swarm.h"
 
 namespace {
 
