@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "butterflies/swarm.h"
+#include "scene/swarm.h"
 
 namespace {
 

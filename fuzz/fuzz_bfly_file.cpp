@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bfly/bfly_file.h"
-#include "bfly/ms3d.h"
-#include "bfly/tga.h"
+#include "formats/bfly_file.h"
+#include "formats/ms3d.h"
+#include "formats/tga.h"
 #include "fuzz/memory_file.h"
 
 namespace {

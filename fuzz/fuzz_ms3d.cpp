@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "bfly/bfly_file.h"
-#include "bfly/model_prep.h"
-#include "bfly/ms3d.h"
-#include "butterflies/butterfly.h"
-#include "butterflies/skeleton.h"
+#include "formats/bfly_file.h"
+#include "formats/model_prep.h"
+#include "formats/ms3d.h"
 #include "fuzz/memory_file.h"
+#include "scene/butterfly.h"
+#include "scene/skeleton.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<uint8_t> bytes = WrapEntry(data, size);

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "bfly/bfly_file.h"
-#include "bfly/tga.h"
-#include "bfly/texture_upload.h"
+#include "formats/bfly_file.h"
+#include "formats/texture_rgba.h"
+#include "formats/tga.h"
 #include "fuzz/memory_file.h"
 
 namespace {

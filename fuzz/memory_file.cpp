@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bfly/bfly_file.h"
+#include "formats/bfly_file.h"
 
 namespace {
 

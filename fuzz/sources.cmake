@@ -1,24 +1,18 @@
-# The sources a fuzz target or a corpus replay links, shared by the clang fuzz
-# tree (fuzz/CMakeLists.txt) and the gcc replay tests (tests/fuzz).
-set(GOSSAMIRE_FUZZ_READER_SOURCES
-  ${root}/bfly/bfly_file.cpp
-  ${root}/bfly/ms3d.cpp
-  ${root}/bfly/model_prep.cpp
-  ${root}/bfly/pixel_block.cpp
-  ${root}/bfly/tga.cpp
-  ${root}/bfly/texture_image.cpp
-  ${root}/bfly/texture_rgba.cpp
-  ${root}/butterflies/butterfly.cpp
-  ${root}/butterflies/skeleton.cpp
-  ${root}/math/matrix4.cpp
-  ${root}/math/quat.cpp
-  ${root}/base/fatal.cpp
-  ${root}/fuzz/memory_file.cpp
+# Shared by the clang fuzz tree (fuzz/CMakeLists.txt) and the gcc replay
+# tests (tests/fuzz). The readers come from the layer libraries
+# (gossamire_formats and what it links); this is what stands in for the
+# platform seam under them: the Linux backend's bounded reader and host hooks,
+# the settings store file (fuzz_store), messages captured instead of shown,
+# and no GL.
+set(GOSSAMIRE_FUZZ_PLATFORM_SOURCES
   ${root}/tests/support/message_capture.cpp
   ${root}/platform/posix/system/regular_file.cpp
   ${root}/platform/posix/system/bounded_file.cpp
   ${root}/platform/posix/system/host_hooks.cpp
-  ${root}/platform/posix/settings/registry_file.cpp)
+  ${root}/platform/posix/settings/registry_file.cpp
+  ${root}/fuzz/gl_stub.cpp)
+# The layers the reader targets link, bottom first.
+set(GOSSAMIRE_FUZZ_LAYERS base math formats scene)
 set(GOSSAMIRE_FUZZ_WRITER_SOURCES
   ${root}/tools/bflywrite/bfly_writer.cpp
   ${root}/tools/bflywrite/byte_writer.cpp

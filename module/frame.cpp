@@ -6,13 +6,15 @@
 #include "backdrop/backdrop.h"
 #include "base/fatal.h"
 #include "base/random.h"
-#include "butterflies/swarm.h"
+#include "draw/butterfly_draw.h"
+#include "draw/shadow.h"
+#include "draw/swarm_draw.h"
+#include "draw/texture_upload.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
 #include "platform/platform.h"
-#include "render/butterfly_draw.h"
-#include "render/shadow.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
 
 int32_t SetupStage = 0;
@@ -67,9 +69,22 @@ bool PassGrabDelay() {
 
 }  // namespace
 
+SwarmOptions SwarmOptionsFrom(const SettingsRecord& settings) {
+  SwarmOptions options;
+  options.MixBFly = settings.MixBFly;
+  options.MaxBFly = SceneButterflyCount(settings.MaxBFly);
+  options.BFlySize = SceneButterflySize(settings.BFlySize);
+  options.BFlyPath = settings.BFlyPath;
+  options.SelectedBFly = settings.SelectedBFly;
+  options.Textures = GlTextureMaker();
+  return options;
+}
+
 void SetupButterflies() {
   TheSwarm.reset(new (std::nothrow) Swarm);
-  if (!TheSwarm || !TheSwarm->Init(Settings)) ShowFatalError("Unable to allocate memory!");
+  if (!TheSwarm || !TheSwarm->Init(SwarmOptionsFrom(Settings))) {
+    ShowFatalError("Unable to allocate memory!");
+  }
 }
 
 bool RunSetupStage() {
@@ -118,7 +133,7 @@ void DrawFrame() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glPushMatrix();
-    if (TheSwarm) TheSwarm->Draw(true);
+    if (TheSwarm) DrawSwarm(*TheSwarm, true);
     glPopMatrix();
     glDisable(GL_BLEND);
     EndShadowPass();
@@ -126,7 +141,7 @@ void DrawFrame() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   const AlphaTestState host = BeginButterflyPass();
   glPushMatrix();
-  if (TheSwarm) TheSwarm->Draw(false);
+  if (TheSwarm) DrawSwarm(*TheSwarm, false);
   glPopMatrix();
   EndButterflyPass(host);
   glDisable(GL_CULL_FACE);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "butterflies/swarm.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "scene/swarm.h"
 #include "support/headless_gl/headless_gl.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bfly/species.h"
+#include "draw/texture_upload.h"
+#include "scene/species.h"
 #include "settings/file_search.h"
 #include "support/headless_gl/headless_gl.h"
 
@@ -16,7 +17,7 @@ void LoadAndRelease(benchmark::State& state, std::string fileName) {
   SpeciesSlot slot;
   std::snprintf(slot.FileName, sizeof slot.FileName, "%s", fileName.c_str());
   for (auto _ : state) {
-    if (!LoadSpecies(slot, GOSSAMIRE_SPECIES_DIR, 0.7f)) {
+    if (!LoadSpecies(slot, GOSSAMIRE_SPECIES_DIR, 0.7f, GlTextureMaker())) {
       state.SkipWithError("the species did not load");
       break;
     }

@@ -12,11 +12,12 @@
 
 #include "base/random.h"
 #include "bench/swarm/bench_species.h"
-#include "butterflies/live.h"
-#include "butterflies/skinning.h"
-#include "butterflies/swarm.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
+#include "module/frame.h"
+#include "scene/live.h"
+#include "scene/skinning.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
 #include "support/headless_gl/headless_gl.h"
 
@@ -73,7 +74,7 @@ bool MakeFlyingSwarm(Swarm& swarm, int count) {
   settings.MaxBFly = count;
   settings.BFlySize = 70;
   std::snprintf(settings.BFlyPath, sizeof settings.BFlyPath, "%s", scene.Data.c_str());
-  if (!swarm.Init(settings)) return false;
+  if (!swarm.Init(SwarmOptionsFrom(settings))) return false;
   for (int frame = 0; frame < 600; ++frame) swarm.Update(FrustumPlanes, 0.75f, 1.0f / 60);
   return true;
 }

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bfly/bfly_file.h"
-#include "bfly/ms3d.h"
+#include "formats/bfly_file.h"
+#include "formats/ms3d.h"
 #include "tests/crosscheck/whole_file.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/process.h"

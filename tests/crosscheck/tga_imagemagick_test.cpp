@@ -6,9 +6,9 @@
 // puts them once it applies the file's origin.
 #include <gtest/gtest.h>
 
-#include "bfly/bfly_file.h"
-#include "bfly/texture_upload.h"
-#include "bfly/tga.h"
+#include "formats/bfly_file.h"
+#include "formats/texture_rgba.h"
+#include "formats/tga.h"
 #include "tests/crosscheck/whole_file.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/process.h"

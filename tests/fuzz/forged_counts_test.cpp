@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "bfly/bfly_file.h"
-#include "bfly/model_prep.h"
-#include "bfly/ms3d.h"
-#include "bfly/tga.h"
-#include "tests/bfly/fixtures.h"
+#include "formats/bfly_file.h"
+#include "formats/model_prep.h"
+#include "formats/ms3d.h"
+#include "formats/tga.h"
+#include "tests/formats/fixtures.h"
 #include "tests/support/message_capture.h"
 
 namespace {

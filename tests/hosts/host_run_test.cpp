@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "module/gossamire.h"
-#include "tests/butterflies/species_bytes.h"
+#include "tests/scene/species_bytes.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_suite.h"

@@ -7,13 +7,15 @@
 #include <string>
 
 #include "backdrop/backdrop.h"
-#include "butterflies/live.h"
-#include "butterflies/swarm.h"
+#include "draw/swarm_draw.h"
+#include "support/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "scene/live.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
 #include "support/headless_gl/headless_gl.h"
-#include "tests/butterflies/test_species.h"
+#include "tests/scene/test_species.h"
 #include "tests/support/gl_trace.h"
 #include "tests/support/message_capture.h"
 
@@ -317,7 +319,7 @@ TEST_F(FrameTest, SwarmDrawSkipsWaitingButterflies) {
   for (bool shadowPass : {false, true}) {
     SCOPED_TRACE(shadowPass);
     GlTraceClear();
-    TheSwarm->Draw(shadowPass);
+    DrawSwarm(*TheSwarm, shadowPass);
     long drawn = 0;
     for (const std::string& c : GlTraceFiltered({"glDrawElements"})) drawn += IndexCount(c);
     EXPECT_EQ(drawn, released * indices);

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "butterflies/butterfly.h"
-#include "butterflies/swarm.h"
+#include "support/headless_gl/headless_gl.h"
 #include "module/engine_info.h"
 #include "module/frame.h"
+#include "scene/butterfly.h"
+#include "scene/swarm.h"
 #include "settings/settings.h"
 #include "support/headless_gl/headless_gl.h"
-#include "tests/butterflies/species_bytes.h"
+#include "tests/scene/species_bytes.h"
 #include "tests/settings/store_fixture.h"
 #include "tests/support/gl_trace.h"
 #include "tests/support/message_capture.h"

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bfly/model_prep.h"
-#include "bfly/ms3d.h"
-#include "bfly/texture_upload.h"
-#include "bfly/tga.h"
-#include "butterflies/butterfly.h"
-#include "butterflies/skeleton.h"
+#include "formats/model_prep.h"
+#include "formats/ms3d.h"
+#include "formats/texture_rgba.h"
+#include "formats/tga.h"
+#include "scene/butterfly.h"
+#include "scene/skeleton.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bfly/bfly_file.h"
+#include "formats/bfly_file.h"
 
 // The largest texture side the tool accepts. The module asks the GL instead;
 // 16384 is what current GLs (Mesa's among them) hold.

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "base/random.h"
-#include "bfly/species.h"
+#include "draw/texture_upload.h"
 #include "module/camera.h"
 #include "platform/gl.h"
+#include "scene/species.h"
 #include "support/headless_gl/headless_gl.h"
 #include "tools/bfly/still_butterfly.h"
 
@@ -112,7 +113,7 @@ bool RenderPreviewSheet(const std::string& path, int cell, PreviewSheet* sheet,
   if (ok) {
     std::memcpy(slot->FileName, name.c_str(), name.size() + 1);
     RandomSeed(1);  // the template's texture: the same sheet every time
-    ok = LoadSpecies(*slot, folder.c_str(), PreviewSizeFactor);
+    ok = LoadSpecies(*slot, folder.c_str(), PreviewSizeFactor, GlTextureMaker());
   }
   Butterfly b;
   if (!ok || !MakeStillButterfly(*slot->Species, b)) {

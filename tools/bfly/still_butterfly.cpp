@@ -1,11 +1,11 @@
 #include "tools/bfly/still_butterfly.h"
 
-#include "butterflies/live.h"
-#include "butterflies/skeleton.h"
-#include "butterflies/skinning.h"
+#include "draw/butterfly_draw.h"
 #include "math/matrix4.h"
 #include "platform/gl.h"
-#include "render/butterfly_draw.h"
+#include "scene/live.h"
+#include "scene/skeleton.h"
+#include "scene/skinning.h"
 
 bool MakeStillButterfly(const Species& species, Butterfly& b) {
   if (!species.Template || !species.Skeleton) return false;

@@ -3,8 +3,8 @@
 #ifndef GOSSAMIRE_TOOLS_BFLY_STILL_BUTTERFLY_H
 #define GOSSAMIRE_TOOLS_BFLY_STILL_BUTTERFLY_H
 
-#include "bfly/species.h"
-#include "butterflies/butterfly.h"
+#include "scene/butterfly.h"
+#include "scene/species.h"
 
 // A live butterfly made from the species as the swarm makes one (its
 // textures drawn with the module's random generator), at the origin and

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bfly/bfly_format.h"
+#include "formats/bfly_format.h"
 
 struct BflyWriteEntry {
   uint32_t Kind;

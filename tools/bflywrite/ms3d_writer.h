@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bfly/ms3d_format.h"
+#include "formats/ms3d_format.h"
 #include "math/vec3.h"
 
 struct Ms3dWriteVertex {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bfly/tga_format.h"
+#include "formats/tga_format.h"
 
 struct TgaWriteImage {
   uint32_t Width = 0;

@@ -2,12 +2,14 @@
 #include <memory>
 #include <vector>
 
-#include "butterflies/swarm.h"
 #include "base/random.h"
+#include "draw/butterfly_draw.h"
+#include "draw/swarm_draw.h"
+#include "draw/texture_upload.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
 #include "platform/gl.h"
-#include "render/butterfly_draw.h"
+#include "scene/swarm.h"
 #include "support/frame_output/png_output.h"
 #include "support/headless_gl/headless_gl.h"
 #include "tools/looks/looks.h"
@@ -38,7 +40,7 @@ void DrawPass(const Swarm& swarm, Pass pass) {
   }
   glEnable(GL_CULL_FACE);
   const AlphaTestState host = BeginButterflyPass();
-  swarm.Draw(false);
+  DrawSwarm(swarm, false);
   EndButterflyPass(host);
   glDisable(GL_CULL_FACE);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -71,6 +73,7 @@ bool MeasureBrightness(const BrightnessOptions& o, BrightnessResult* r, std::str
     SwarmOptions options;
     options.MaxBFly = o.Count;
     options.BFlyPath = o.Folder.c_str();
+    options.Textures = GlTextureMaker();
     if (!swarm->Init(options)) {
       *error = "no species in " + o.Folder;
       ok = false;

@@ -4,11 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "bfly/species.h"
-#include "butterflies/butterfly.h"
 #include "base/random.h"
+#include "draw/butterfly_draw.h"
+#include "draw/texture_upload.h"
 #include "platform/gl.h"
-#include "render/butterfly_draw.h"
+#include "scene/butterfly.h"
+#include "scene/species.h"
 #include "support/frame_output/png_output.h"
 #include "support/headless_gl/headless_gl.h"
 #include "tools/bfly/still_butterfly.h"
@@ -35,7 +36,7 @@ bool Load(const std::string& path, LoadedSpecies* s) {
   if (name.size() >= sizeof s->Slot->FileName) return false;
   std::memcpy(s->Slot->FileName, name.c_str(), name.size() + 1);
   RandomSeed(1);
-  if (!LoadSpecies(*s->Slot, folder.c_str(), kSizeFactor)) return false;
+  if (!LoadSpecies(*s->Slot, folder.c_str(), kSizeFactor, GlTextureMaker())) return false;
   if (!MakeStillButterfly(*s->Slot->Species, s->B)) return false;
   PoseWings(s->B, *s->Slot->Species, kFlat);
   return true;

@@ -6,7 +6,7 @@
 
 // Before Xlib, whose macros (None, Success) would clash with its names.
 #include "module/gossamire.h"
-#include "tests/butterflies/species_bytes.h"
+#include "tests/scene/species_bytes.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_suite.h"
-#include "tests/support/process.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "tests/bfly/fixtures.h"
+#include "tests/formats/fixtures.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_folder.h"
 

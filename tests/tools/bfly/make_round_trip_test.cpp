@@ -12,7 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/posix/picture/picture_decode.h"
-#include "tests/bfly/fixtures.h"
+#include "tests/formats/fixtures.h"
 #include "tests/support/jpeg_writer.h"
 #include "tools/bfly/make/make_species.h"
 #include "tools/bflywrite/bfly_writer.h"

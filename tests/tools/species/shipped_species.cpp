@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bfly/tga.h"
-#include "bfly/texture_upload.h"
+#include "formats/texture_rgba.h"
+#include "formats/tga.h"
 
 void LoadShippedSpecies(const std::string& folder, const std::string& file_name, ShippedSpecies* s) {
   s->FileName = file_name;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bfly/bfly_file.h"
-#include "bfly/ms3d.h"
-#include "bfly/texture_image.h"
+#include "formats/bfly_file.h"
+#include "formats/ms3d.h"
+#include "formats/texture_image.h"
 
 struct ShippedImage {
   uint8_t Type = 0;  // TGA image type: 2 uncompressed, 10 run-length

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bfly/species.h"
+#include "draw/texture_upload.h"
+#include "scene/species.h"
 #include "support/headless_gl/headless_gl.h"
 #include "tests/tools/species/shipped_species.h"
 #include "tests/support/message_capture.h"
@@ -24,7 +25,7 @@ TEST(ShippedSpeciesLoad, EveryFileBuildsASpeciesWithBothWingJoints) {
     ClearCapturedMessages();
     SpeciesSlot slot;
     std::strncpy(slot.FileName, name.c_str(), sizeof slot.FileName - 1);
-    ASSERT_TRUE(LoadSpecies(slot, SPECIES_DIR "/", 0.7f));
+    ASSERT_TRUE(LoadSpecies(slot, SPECIES_DIR "/", 0.7f, GlTextureMaker()));
     EXPECT_TRUE(CapturedMessages().empty());
     const Species& s = *slot.Species;
     EXPECT_GT(s.LeftWingJoint, 0);

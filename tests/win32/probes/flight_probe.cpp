@@ -18,9 +18,10 @@
 #include <cstdio>
 
 #include "base/random.h"
-#include "butterflies/swarm.h"
+#include "draw/texture_upload.h"
 #include "module/camera.h"
 #include "module/engine_info.h"
+#include "scene/swarm.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   options.MaxBFly = 20;
   options.BFlySize = 70;
   options.BFlyPath = argv[1];
+  options.Textures = GlTextureMaker();
   Swarm swarm;
   if (!swarm.Init(options)) {
     std::fprintf(stderr, "no swarm from %s\n", argv[1]);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bfly/bfly_file.h"
-#include "bfly/tga.h"
+#include "formats/bfly_file.h"
+#include "formats/tga.h"
 
 namespace {
 

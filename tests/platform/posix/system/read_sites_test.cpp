@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "bfly/bfly_file.h"
+#include "formats/bfly_file.h"
 #include "hosts/xscreensaver/xscreensaver_list.h"
 #include "platform/host_contract.h"
 #include "platform/platform.h"
