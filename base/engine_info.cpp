@@ -1,4 +1,4 @@
-#include "module/engine_info.h"
+#include "base/engine_info.h"
 
 EngineInfoRecord EngineInfo;
 uint32_t ModuleFont[ModuleFontEntries] = {};

@@ -1,7 +1,7 @@
 // What the host tells the module through SetEngineInfo and SetModuleFont.
 // The module's identity constants are in base/identity.h.
-#ifndef GOSSAMIRE_MODULE_ENGINE_INFO_H
-#define GOSSAMIRE_MODULE_ENGINE_INFO_H
+#ifndef GOSSAMIRE_BASE_ENGINE_INFO_H
+#define GOSSAMIRE_BASE_ENGINE_INFO_H
 
 #include <cstdint>
 

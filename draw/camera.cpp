@@ -1,6 +1,6 @@
-#include "module/camera.h"
+#include "draw/camera.h"
 
-#include "module/engine_info.h"
+#include "base/engine_info.h"
 #include "platform/gl.h"
 
 const Vec3 CameraEye{0.0f, 0.0f, 60.0f};

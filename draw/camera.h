@@ -1,6 +1,6 @@
 // The fixed scene camera, its light and the view frustum of the last frame.
-#ifndef GOSSAMIRE_MODULE_CAMERA_H
-#define GOSSAMIRE_MODULE_CAMERA_H
+#ifndef GOSSAMIRE_DRAW_CAMERA_H
+#define GOSSAMIRE_DRAW_CAMERA_H
 
 #include "math/frustum.h"
 #include "math/vec3.h"

@@ -5,7 +5,7 @@
 
 #include "base/identity.h"
 #include "dialog/dialog_parts.h"
-#include "module/engine_info.h"
+#include "base/engine_info.h"
 #include "module/frame.h"
 #include "platform/platform.h"
 

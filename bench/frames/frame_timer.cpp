@@ -23,7 +23,7 @@
 #include "hosts/common/clocks.h"
 #include "hosts/common/frame_stats.h"
 #include "hosts/common/quit_request.h"
-#include "module/engine_info.h"
+#include "base/engine_info.h"
 #include "module/frame.h"
 #include "support/headless_gl/headless_gl.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "module/engine_info.h"
+#include "base/engine_info.h"
 #include "module/frame.h"
 #include "scene/swarm.h"
 #include "support/headless_gl/headless_gl.h"

@@ -12,8 +12,8 @@
 
 #include "base/random.h"
 #include "bench/swarm/bench_species.h"
-#include "module/camera.h"
-#include "module/engine_info.h"
+#include "draw/camera.h"
+#include "base/engine_info.h"
 #include "module/frame.h"
 #include "scene/live.h"
 #include "scene/skinning.h"

@@ -14,7 +14,7 @@
 
 #include "backdrop/backdrop.h"
 #include "base/random.h"
-#include "module/engine_info.h"
+#include "base/engine_info.h"
 #include "module/frame.h"
 #include "platform/gl.h"
 #include "platform/platform.h"

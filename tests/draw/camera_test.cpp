@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "module/camera.h"
-#include "module/engine_info.h"
+#include "draw/camera.h"
+#include "base/engine_info.h"
 #include "platform/gl.h"
 #include "support/headless_gl/headless_gl.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/random.h"
-#include "module/engine_info.h"
+#include "base/engine_info.h"
 #include "module/frame.h"
 #include "platform/gl.h"
 #include "settings/settings.h"

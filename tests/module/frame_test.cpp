@@ -9,7 +9,7 @@
 #include "backdrop/backdrop.h"
 #include "draw/swarm_draw.h"
 #include "support/headless_gl/headless_gl.h"
-#include "module/engine_info.h"
+#include "base/engine_info.h"
 #include "module/frame.h"
 #include "scene/live.h"
 #include "scene/swarm.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "draw/texture_upload.h"
-#include "module/camera.h"
-#include "module/engine_info.h"
+#include "draw/camera.h"
+#include "base/engine_info.h"
 #include "scene/species.h"
 #include "support/headless_gl/headless_gl.h"
 #include "tests/scene/species_bytes.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "support/headless_gl/headless_gl.h"
-#include "module/engine_info.h"
+#include "base/engine_info.h"
 #include "module/frame.h"
 #include "scene/butterfly.h"
 #include "scene/swarm.h"

@@ -6,7 +6,7 @@
 
 #include "base/random.h"
 #include "draw/texture_upload.h"
-#include "module/camera.h"
+#include "draw/camera.h"
 #include "platform/gl.h"
 #include "scene/species.h"
 #include "support/headless_gl/headless_gl.h"

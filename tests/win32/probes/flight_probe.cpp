@@ -19,8 +19,8 @@
 
 #include "base/random.h"
 #include "draw/texture_upload.h"
-#include "module/camera.h"
-#include "module/engine_info.h"
+#include "draw/camera.h"
+#include "base/engine_info.h"
 #include "scene/swarm.h"
 
 namespace {
