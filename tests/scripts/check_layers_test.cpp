@@ -84,7 +84,8 @@ TEST(CheckLayers, PassesATreeThatKeepsTheLayers) {
   EXPECT_EQ(result.Out, "");
 }
 
-#define kHostsOnly ", which may use only module/gossamire.h support hosts/common"
+#define kHostsOnly \
+  ", which may use only module/gossamire.h platform/gl.h resources support hosts/common"
 #define kToolsOnly \
   ", which may use only module/gossamire.h formats scene draw base math platform support"
 
@@ -106,6 +107,7 @@ TEST(CheckLayers, ReportsEachKindOfBreach) {
       {"hosts/window/window.cpp", "module/frame.h", "(module, rank 5) from hosts/window, rank 7" kHostsOnly},
       {"hosts/window/window.cpp", "hosts/wayland/session.h", "(hosts/wayland, rank 7) from hosts/window, rank 7" kHostsOnly},
       {"hosts/window/window.cpp", "platform/posix/x11/env.h", "(platform/posix, rank 0) from hosts/window, rank 7" kHostsOnly},
+      {"hosts/window/window.cpp", "platform/platform.h", "(platform, rank 0) from hosts/window, rank 7" kHostsOnly},
       {"tools/looks/main.cpp", "module/camera.h", "(module, rank 5) from tools, rank 7" kToolsOnly},
       {"tools/looks/main.cpp", "hosts/common/driver.h", "(hosts/common, rank 7) from tools, rank 7" kToolsOnly},
       {"tools/looks/main.cpp", "settings/settings.h", "(settings, rank 3) from tools, rank 7" kToolsOnly},
