@@ -1,7 +1,7 @@
 // Whole frames of the module, in process, with a fixed random seed and time
 // step: the shipped species over a shipped picture, 20 and 100 butterflies
 // with shadows and 100 without, compared with frames kept in
-// tests/render/frames. Any change to how butterflies and shadows are drawn
+// tests/draw/frames. Any change to how butterflies and shadows are drawn
 // must leave every pixel as it was, up to the GL driver's rounding.
 //
 // GOSSAMIRE_WRITE_FRAMES=1 writes the frames into the source tree instead (for
