@@ -44,9 +44,10 @@ const char Usage[] =
 
 const char UsageTail[] =
     "\n"
-    "As an XScreenSaver display mode (chosen by any of these options, by any option\n"
-    "written with one dash, or by XSCREENSAVER_WINDOW with no options); these do not\n"
-    "mix with --offscreen, --wayland, --fullscreen, --frames, --step, --out, --every:\n"
+    "As an XScreenSaver display mode, chosen by any of these options, by any option\n"
+    "written with one dash, by settings options with none of the host's own above,\n"
+    "or by XSCREENSAVER_WINDOW with no options. These do not mix with --offscreen,\n"
+    "--wayland, --fullscreen, --frames, --step, --out or --every:\n"
     "  --root            draw on the window XScreenSaver names, else the root window\n"
     "  --window-id ID    draw on the window ID (hexadecimal with 0x, or decimal)\n"
     "  --display NAME    the X display (default: DISPLAY)\n"
@@ -72,7 +73,8 @@ const char UsageTail[] =
     "\n"
     "Exit status: 0 at a normal end, the module's exit code after its quit request,\n"
     "1 when the module, one of its exports, an OpenGL context or an output file\n"
-    "cannot be had, 2 for an invalid command line.\n";
+    "cannot be had or the module ends the run during its set-up (as it does when\n"
+    "it finds no species), 2 for an invalid command line or an unknown species.\n";
 
 bool ParseLong(const char* text, long minimum, long maximum, long* value) {
   // strtol would skip leading blanks and take a '+'; a count is plain digits.
