@@ -303,13 +303,19 @@ TEST(HostRun, SpeciesIsNamedByItsNameOrFileAndAnUnknownOneIsRefused) {
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(SummaryFrames(r.Out), 1) << r.Out;
   }
-  for (const char* name : {"Monarch", "Test", "winged.bf"}) {
-    SCOPED_TRACE(name);
-    std::vector<std::string> args = run;
+  // The XScreenSaver display mode refuses it the same way, before it needs
+  // a display.
+  const std::vector<std::string> hack = {"--root", "--species"};
+  const std::vector<std::pair<const std::vector<std::string>*, const char*>> refused = {
+      {&run, "Monarch"}, {&run, "Test"}, {&run, "winged.bf"}, {&hack, "Monarch"}};
+  for (const auto& row : refused) {
+    const std::string name = row.second;
+    SCOPED_TRACE((*row.first)[0] + " " + name);
+    std::vector<std::string> args = *row.first;
     args.push_back(name);
     ProcessResult r = RunProcess(Host, args, env);
     EXPECT_EQ(r.ExitCode, 2);
-    EXPECT_NE(r.Err.find("gossamire: no species '" + std::string(name) + "' in " +
+    EXPECT_NE(r.Err.find("gossamire: no species '" + name + "' in " +
                          dir.Folder() + "data/; there are (name, file):"),
               std::string::npos)
         << r.Err;
