@@ -13,6 +13,8 @@
 #include "hosts/xscreensaver/xscreensaver_host.h"
 #include "hosts/xscreensaver/xscreensaver_list.h"
 #include "hosts/xscreensaver/xscreensaver_options.h"
+#include "hosts/xscreensaver/xscreensaver_overlay.h"
+#include "support/host_services/species_names.h"
 
 namespace {
 
@@ -28,6 +30,26 @@ int AddToXScreenSaver() {
                             &message);
   fprintf(change == ListChange::Refused ? stderr : stdout, "gossamire: %s\n", message.c_str());
   return change == ListChange::Refused ? 1 : 0;
+}
+
+// Runs the chosen mode with the command line's settings for this run.
+int RunHost(const ModuleApi& api, const HostOptions& options) {
+  int overlayStore = -1;
+  std::string error;
+  if (!ApplySettingsOverlay(options.Overlay, &overlayStore, &error)) {
+    fprintf(stderr, "gossamire: %s\n", error.c_str());
+    return 1;
+  }
+  int code = 0;
+  if (options.Mode == HostMode::Window) {
+    code = RunWindowHost(api, options);
+  } else if (options.Mode == HostMode::Wayland) {
+    code = RunWaylandHost(api, options);
+  } else {
+    code = RunOffscreenHost(api, options);
+  }
+  RemoveSettingsOverlay(overlayStore);
+  return code;
 }
 
 }  // namespace
@@ -50,6 +72,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.Action == HostAction::AddToXScreenSaver) return AddToXScreenSaver();
+  std::string& species = options.Overlay.Species;
+  if (options.Action == HostAction::Run && !species.empty() && species != "random" &&
+      !ResolveSpecies(species, &species, &error)) {
+    fprintf(stderr, "gossamire: %s\n", error.c_str());
+    return 2;
+  }
   ModuleApi api;
   std::string path = options.ModulePath.empty() ? DefaultModulePath() : options.ModulePath;
   if (!LoadModuleApi(path, &api, &error)) {
@@ -65,7 +93,5 @@ int main(int argc, char** argv) {
   InstallInterruptHandler();
   printf("gossamire: %s\n", DescribeModule(api).c_str());
   fflush(stdout);
-  if (options.Mode == HostMode::Window) return RunWindowHost(api, options);
-  if (options.Mode == HostMode::Wayland) return RunWaylandHost(api, options);
-  return RunOffscreenHost(api, options);
+  return RunHost(api, options);
 }

@@ -40,6 +40,21 @@ const char Usage[] =
     "                    programs list in ~/.xscreensaver) and exit\n"
     "  --help            show this text and exit\n"
     "\n"
+    ;
+
+const char UsageTail[] =
+    "\n"
+    "As an XScreenSaver display mode, chosen by any of these options, by any option\n"
+    "written with one dash, by settings options with none of the host's own above,\n"
+    "or by XSCREENSAVER_WINDOW with no options. These do not mix with --offscreen,\n"
+    "--wayland, --fullscreen, --frames, --step, --out or --every:\n"
+    "  --root            draw on the window XScreenSaver names, else the root window\n"
+    "  --window-id ID    draw on the window ID (hexadecimal with 0x, or decimal)\n"
+    "  --display NAME    the X display (default: DISPLAY)\n"
+    "  --delay USECS     the least time from one frame to the next (30000)\n"
+    "  --fps             show the frame rate\n"
+    "  (--root --help shows this mode's own text.)\n"
+    "\n"
     "Under Wayland any key, button, scroll, touch or pointer motion of more than a\n"
     "few pixels ends the run, as does the compositor closing the saver.\n"
     "In a window, Escape, q or closing the window ends the run; a resize passes the\n"
@@ -58,7 +73,8 @@ const char Usage[] =
     "\n"
     "Exit status: 0 at a normal end, the module's exit code after its quit request,\n"
     "1 when the module, one of its exports, an OpenGL context or an output file\n"
-    "cannot be had, 2 for an invalid command line.\n";
+    "cannot be had or the module ends the run during its set-up (as it does when\n"
+    "it finds no species), 2 for an invalid command line or an unknown species.\n";
 
 bool ParseLong(const char* text, long minimum, long maximum, long* value) {
   // strtol would skip leading blanks and take a '+'; a count is plain digits.
@@ -101,6 +117,27 @@ bool EndsWith(const std::string& path, const char* ending) {
 }
 
 bool EndsWithPng(const std::string& path) { return EndsWith(path, ".png"); }
+
+// The first of gossamire's own options on the command line; empty if none.
+std::string FirstHostModeOption(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i];
+    if (name.rfind("--", 0) != 0) continue;
+    name = name.substr(2, name.find('=') - 2);
+    if (IsHostModeOption(name)) return "--" + name;
+  }
+  return "";
+}
+
+// Says which mode an option belongs to when it is the display mode's.
+std::string UnknownOption(const std::string& written, const std::string& bare, int argc,
+                          const char* const* argv) {
+  if (!IsHackModeOption(bare)) return "unknown option '" + written + "'";
+  const std::string own = FirstHostModeOption(argc, argv);
+  if (own.empty()) return "'--" + bare + "' is an option of the XScreenSaver display mode only";
+  return "'--" + bare + "' is an option of the XScreenSaver display mode and does not mix with " +
+         "'" + own + "', an option of gossamire's own modes";
+}
 
 struct Flags {
   bool Window = false;
@@ -154,7 +191,28 @@ bool Resolve(const Flags& seen, bool haveDisplay, bool haveWayland, HostOptions*
 
 }  // namespace
 
-const char* HostUsage() { return Usage; }
+const char* HostUsage() {
+  static const std::string text = std::string(Usage) + OverlayUsage() + UsageTail;
+  return text.c_str();
+}
+
+bool IsHostModeOption(const std::string& name) {
+  static const char* const names[] = {"offscreen", "wayland", "fullscreen", "frames", "step",
+                                      "out",       "every",   "settings",   "add-to-xscreensaver"};
+  for (const char* known : names) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+bool IsHackModeOption(const std::string& name) {
+  static const char* const names[] = {"root", "window-id", "delay", "fps", "display", "visual",
+                                      "install"};
+  for (const char* known : names) {
+    if (name == known) return true;
+  }
+  return false;
+}
 
 bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, HostOptions* options,
                       std::string* error) {
@@ -175,8 +233,15 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool 
       name.resize(equals);
       hasValue = true;
     }
+    const std::string bare = name.rfind("--", 0) == 0 ? name.substr(2) : std::string();
+    if (IsHackModeOption(bare)) {
+      *error = UnknownOption(argv[i], bare, argc, argv);
+      return false;
+    }
+    const bool overlay = IsOverlayOption(bare) && bare != "size";
     auto takesValue = name == "--module" || name == "--size" || name == "--frames" ||
-                      name == "--step" || name == "--out" || name == "--every";
+                      name == "--step" || name == "--out" || name == "--every" ||
+                      (overlay && OverlayOptionTakesValue(bare));
     if (takesValue && !hasValue) {
       if (i + 1 >= argc) {
         *error = name + " needs a value";
@@ -207,6 +272,14 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool 
         return false;
       }
       o.ModulePath = value;
+    } else if (overlay) {
+      if (!SetOverlayOption(bare, value, &o.Overlay, error)) return false;
+    } else if (name == "--size" && value.find_first_of("xX") == std::string::npos) {
+      if (!SetOverlayOption("size", value, &o.Overlay, error)) {
+        *error = "bad size '" + value + "' (want WxH, each 1 to 16384, or a butterfly size " +
+                 "from 0 to 100)";
+        return false;
+      }
     } else if (name == "--size") {
       if (!ParseSize(value.c_str(), &o.Width, &o.Height)) {
         *error = "bad size '" + value + "' (want WxH, each 1 to 16384)";
@@ -240,7 +313,7 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool 
         return false;
       }
     } else {
-      *error = "unknown option '" + std::string(argv[i]) + "'";
+      *error = UnknownOption(argv[i], bare, argc, argv);
       return false;
     }
   }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "hosts/common/settings_overlay.h"
+
 enum class HostAction { Run, Help, Settings, AddToXScreenSaver };
 enum class HostMode { Window, Offscreen, Wayland };
 
@@ -20,6 +22,7 @@ struct HostOptions {
   std::string Out;  // PNG of the last frame (offscreen)
   std::string Animation;  // .webp or .gif of every frame (offscreen)
   long Every = 0;   // also every K-th frame to numbered files; 0 = none
+  SettingsOverlay Overlay;  // --count, --species, ...: this run's settings
 };
 
 constexpr int DefaultWindowWidth = 1024;
@@ -40,7 +43,14 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, HostO
 bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool haveWayland,
                       HostOptions* options, std::string* error);
 
-// The --help text.
+// The --help text: every option, the XScreenSaver display mode's too.
 const char* HostUsage();
+
+// Whether the option (its name without dashes) belongs only to gossamire's
+// own modes (--offscreen, --frames, ...), or only to the XScreenSaver
+// display mode (--root, --fps, ...). The overlay's options, --window,
+// --size, --module and --help belong to both.
+bool IsHostModeOption(const std::string& name);
+bool IsHackModeOption(const std::string& name);
 
 #endif

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <cstdio>
+
 #include <type_traits>
 
 #include "module/gossamire.h"
@@ -44,3 +46,9 @@ void InstallInterruptHandler() {
 bool QuitRequested() { return Requested || Interrupted; }
 
 int32_t QuitExitCode() { return ExitCode; }
+
+int RunExitCode(bool setupDone, int code) {
+  if (setupDone || !Requested || code != 0) return code;
+  fputs("gossamire: the module ended the run during its set-up\n", stderr);
+  return 1;
+}

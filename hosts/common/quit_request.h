@@ -17,4 +17,9 @@ void InstallInterruptHandler();
 bool QuitRequested();
 int32_t QuitExitCode();
 
+// The exit code of a run that FinishRun gave code: a quit the module asked
+// for before its set-up was done is a failure even with code 0 (the module's
+// fatal errors ask with 0), said on standard error and given as 1.
+int RunExitCode(bool setupDone, int code);
+
 #endif

@@ -8,6 +8,7 @@
 
 #include "hosts/common/driver_hooks.h"
 #include "hosts/common/frame_driver.h"
+#include "hosts/common/quit_request.h"
 #include "support/frame_output/animation_output.h"
 #include "support/frame_output/png_output.h"
 #include "support/headless_gl/headless_gl.h"
@@ -127,8 +128,14 @@ int RunOffscreenHost(const ModuleApi& api, const HostOptions& given) {
     HeadlessGlEndFrame(&gl);
   }
   if (!options.Out.empty() && frame > 0) written &= WriteFrame(gl, options.Out, &pixels);
-  int code = FinishRun(&driver);
+  const int code = RunExitCode(driver.SetupDone, FinishRun(&driver));
   HeadlessGlDestroy(&gl);
+  if (frame == 0 && (!options.Out.empty() || !options.Animation.empty())) {
+    // Nothing was drawn, so there is no picture to write.
+    fprintf(stderr, "gossamire: no frame was drawn: %s not written\n",
+            options.Out.empty() ? options.Animation.c_str() : options.Out.c_str());
+    written = false;
+  }
   if (animation) {
     std::string error;
     const bool animated = FinishAnimation(animation, &error);

@@ -77,7 +77,7 @@ int RunOnOutput(const ModuleApi& api, const HostOptions& options, WaylandSession
   r.Driver.Hooks = LinuxDriverHooks();
   SendEngineInfo(r.Driver, r.Saver.Width, r.Saver.Height, 0);
   Loop(&r, options, session->Display);
-  const int code = FinishRun(&r.Driver);
+  const int code = RunExitCode(r.Driver.SetupDone, FinishRun(&r.Driver));
   StopWatchingInput(&r.Input);
   CloseSaverSurface(&r.Saver);
   return code;

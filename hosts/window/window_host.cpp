@@ -13,6 +13,7 @@
 #include "hosts/common/driver_hooks.h"
 #include "hosts/common/frame_cap.h"
 #include "hosts/common/frame_driver.h"
+#include "hosts/common/quit_request.h"
 #include "hosts/common/host_hooks.h"
 
 namespace {
@@ -165,7 +166,7 @@ int RunWindowHost(const ModuleApi& api, const HostOptions& options) {
       break;
     }
   }
-  int code = FinishRun(&driver);
+  int code = RunExitCode(driver.SetupDone, FinishRun(&driver));
   Close(&w);
   return code;
 }

@@ -15,6 +15,7 @@
 #include "hosts/xscreensaver/xscreensaver_options.h"
 #include "hosts/xscreensaver/xscreensaver_overlay.h"
 #include "hosts/xscreensaver/xscreensaver_window.h"
+#include "support/host_services/species_names.h"
 
 namespace {
 
@@ -70,6 +71,11 @@ int RunXScreenSaverHack(int argc, char** argv) {
     fputs(HackUsage(), stdout);
     return 0;
   }
+  std::string& species = options.Overlay.Species;
+  if (!species.empty() && species != "random" && !ResolveSpecies(species, &species, &error)) {
+    fprintf(stderr, "gossamire: %s\n", error.c_str());
+    return 2;
+  }
   // The module opens connections of its own (screen grab, window moves).
   if (!options.Display.empty()) setenv("DISPLAY", options.Display.c_str(), 1);
   ModuleApi api;
@@ -102,7 +108,7 @@ int RunXScreenSaverHack(int argc, char** argv) {
   run.Driver.Hooks = LinuxDriverHooks();
   SendEngineInfo(run.Driver, run.Surface.Width, run.Surface.Height, run.Surface.Handle);
   RunFrames(&run);
-  const int code = FinishRun(&run.Driver);
+  const int code = RunExitCode(run.Driver.SetupDone, FinishRun(&run.Driver));
   RemoveSettingsOverlay(run.OverlayStore);
   EndFpsOverlay(&run.Fps);
   CloseHackSurface(&run.Surface);

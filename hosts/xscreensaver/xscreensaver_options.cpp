@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hosts/common/options.h"
 #include "support/host_services/window_id.h"
 
 namespace {
@@ -26,23 +27,16 @@ const char Usage[] =
     "                    microseconds (30000: about 33 frames a second; 0: no cap)\n"
     "  --fps             show the frame rate\n"
     "  --module PATH     the module to load (default: libgossamire.so beside this program)\n"
-    "\n"
-    "For this run only, leaving the stored settings as they are:\n"
-    "  --count N         number of butterflies, 5 to 100\n"
-    "  --size N          average butterfly size, 0 to 100\n"
-    "  --speed N         flight speed, 10 to 100\n"
-    "  --shadows, --no-shadows\n"
-    "                    butterflies cast shadows on the backdrop, or not\n"
-    "  --backdrop grab|wallpaper|folder\n"
-    "                    the screen as it was, the desktop wallpaper, or random\n"
-    "                    pictures from the folder\n"
-    "  --folder PATH     the folder of backdrop pictures\n"
-    "  --species NAME    one species (its data file's name without .bfly), or\n"
-    "                    random for a mix of every species\n"
-    "\n"
-    "SIGTERM ends the run within a frame, still calling EndStuff.\n";
+    "\n";
 
-// Names of options only the hack takes; with them a command line is a hack's.
+const char UsageTail[] =
+    "\n"
+    "SIGTERM ends the run within a frame, still calling EndStuff.\n"
+    "gossamire's own modes (--offscreen, --wayland, a window with --frames, ...)\n"
+    "are listed by 'gossamire --help'.\n";
+
+// Names that make a command line a hack's, unless one of gossamire's own
+// options is there too.
 const char* const HackOnlyNames[] = {"root",   "window-id", "delay",      "fps",      "count",
                                      "speed",  "shadows",   "no-shadows", "backdrop", "folder",
                                      "species", "display",  "visual",     "install"};
@@ -75,10 +69,14 @@ bool ParseWindowSize(const std::string& text, int* width, int* height) {
   return true;
 }
 
-// A species is a file in the data folder: a plain name, no path.
-bool IsSpeciesName(const std::string& name) {
-  return !name.empty() && name.size() <= 200 && name.find('/') == std::string::npos &&
-         name != "." && name != "..";
+// The option as written, and to which mode it belongs when it is the
+// host's own.
+std::string UnknownOption(const std::string& written, const std::string& name) {
+  if (IsHostModeOption(name)) {
+    return "'" + written + "' is an option of gossamire's own modes (--window, --offscreen, " +
+           "--wayland), not of the XScreenSaver display mode";
+  }
+  return "unknown option '" + written + "'";
 }
 
 struct Parser {
@@ -106,35 +104,11 @@ struct Parser {
       return true;
     }
     if (name == "delay") return Range(name, value, 0, 10000000, &o.DelayMicroseconds);
-    if (name == "count") return Range(name, value, 5, 100, &o.Overlay.Count);
-    if (name == "speed") return Range(name, value, 10, 100, &o.Overlay.Speed);
-    if (name == "size") {
-      if (value.find_first_of("xX") != std::string::npos) {
-        if (ParseWindowSize(value, &o.Width, &o.Height)) return true;
-        return Fail("bad size '" + value + "' (want WxH, each 1 to 16384)");
-      }
-      return Range(name, value, 0, 100, &o.Overlay.Size);
+    if (name == "size" && value.find_first_of("xX") != std::string::npos) {
+      if (ParseWindowSize(value, &o.Width, &o.Height)) return true;
+      return Fail("bad size '" + value + "' (want WxH, each 1 to 16384)");
     }
-    if (name == "backdrop") {
-      const char* const kinds[] = {"grab", "wallpaper", "folder"};
-      for (long kind = 0; kind < 3; ++kind) {
-        if (value == kinds[kind]) {
-          o.Overlay.Backdrop = kind;
-          return true;
-        }
-      }
-      return Fail("bad --backdrop '" + value + "' (want grab, wallpaper or folder)");
-    }
-    if (name == "folder") {
-      if (value.empty()) return Fail("--folder needs a path");
-      o.Overlay.Folder = value;
-      return true;
-    }
-    if (name == "species") {
-      if (!IsSpeciesName(value)) return Fail("bad --species '" + value + "'");
-      o.Overlay.Species = value;
-      return true;
-    }
+    if (IsOverlayOption(name)) return SetOverlayOption(name, value, &o.Overlay, error);
     if (name == "module") {
       if (value.empty()) return Fail("--module needs a path");
       o.ModulePath = value;
@@ -147,7 +121,7 @@ struct Parser {
     return true;  // visual: the window's own visual decides
   }
 
-  bool Flag(const std::string& name) {
+  bool Flag(const std::string& written, const std::string& name) {
     if (name == "help" || name == "h") {
       o.Help = true;
     } else if (name == "root") {
@@ -156,12 +130,10 @@ struct Parser {
       ownWindow = true;
     } else if (name == "fps") {
       o.ShowFps = true;
-    } else if (name == "shadows") {
-      o.Overlay.Shadows = 1;
-    } else if (name == "no-shadows") {
-      o.Overlay.Shadows = 0;
+    } else if (IsOverlayOption(name)) {
+      return SetOverlayOption(name, "", &o.Overlay, error);
     } else if (name != "install") {  // install: a colormap of its own; GL has its visual's
-      return Fail("unknown option '" + name + "'");
+      return Fail(UnknownOption(written, name));
     }
     return true;
   }
@@ -184,8 +156,7 @@ struct Parser {
 };
 
 bool TakesValue(const std::string& name) {
-  return name == "window-id" || name == "delay" || name == "count" || name == "speed" ||
-         name == "size" || name == "backdrop" || name == "folder" || name == "species" ||
+  return name == "window-id" || name == "delay" || OverlayOptionTakesValue(name) ||
          name == "module" || name == "display" || name == "visual";
 }
 
@@ -197,11 +168,21 @@ std::string OptionName(const char* argument) {
 
 }  // namespace
 
-const char* HackUsage() { return Usage; }
+const char* HackUsage() {
+  static const std::string text = std::string(Usage) + OverlayUsage() + UsageTail;
+  return text.c_str();
+}
 
 bool IsHackCommandLine(int argc, const char* const* argv, const char* xsWindowVariable) {
   unsigned long window = 0;
   if (argc <= 1) return ParseWindowId(xsWindowVariable, &window);
+  // One of gossamire's own options makes the command line the host's, whose
+  // parser takes the settings options with it and names any that do not mix.
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--", 0) == 0 && IsHostModeOption(argument.substr(2, argument.find('=') - 2)))
+      return false;
+  }
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (argument[0] != '-') continue;
@@ -240,7 +221,7 @@ bool ParseHackOptions(int argc, const char* const* argv, const char* xsWindowVar
       if (!parser.Valued(name, value)) return false;
     } else if (hasValue) {
       return parser.Fail("--" + name + " takes no value");
-    } else if (!parser.Flag(name)) {
+    } else if (!parser.Flag(argv[i], name)) {
       return false;
     }
   }

@@ -6,22 +6,7 @@
 #include <string>
 
 #include "hosts/common/frame_cap.h"
-
-// Settings given for this run only; each is unset (-1 or empty) unless named.
-struct SettingsOverlay {
-  long Count = -1;     // MaxBFly, 5..100
-  long Size = -1;      // BFlySize, 0..100
-  long Speed = -1;     // FlySpeed, 10..100
-  long Shadows = -1;   // WantShadow, 0 or 1
-  long Backdrop = -1;  // BGType: 0 grab, 1 wallpaper, 2 folder
-  std::string Folder;   // BGPath
-  std::string Species;  // "random", or a species file's name without ".bfly"
-
-  bool Empty() const {
-    return Count < 0 && Size < 0 && Speed < 0 && Shadows < 0 && Backdrop < 0 && Folder.empty() &&
-           Species.empty();
-  }
-};
+#include "hosts/common/settings_overlay.h"
 
 enum class HackTarget { OwnWindow, Root, GivenWindow };
 

@@ -154,7 +154,8 @@ TEST(HostRun, QuitRequestEndsTheRunAfterTheCallThatMadeIt) {
     int Frames;
   };
   const std::vector<Row> rows = {
-      {"setup:1", "0", 0,
+      // A quit before set-up is done is a failure, even with exit code 0.
+      {"setup:1", "0", 1,
        {"SetEngineInfo 16x16 flags 0 window none", "SetupStuff more", "quit posted",
         "EndStuff context current"},
        0},
@@ -242,6 +243,86 @@ TEST(HostRun, SettingsRunsTheDialogOnly) {
   ProcessResult r = RunProcess(Host, {"--module", FakeModule, "--settings"}, {{"DISPLAY", ""}});
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(LinesStartingWith(r.Out, "fake: "), std::vector<std::string>{"fake: DisplayDialog 0 0 0"});
+}
+
+// A run that never began (the module quit during its set-up, as it does
+// when its data folder is empty) or that did not write the output asked for
+// fails, whatever code the module asked to quit with.
+TEST(HostRun, SetupFailureOrAnUnwrittenOutputExitsNonZero) {
+  TempFolder dir;
+  Env env = WithButterflyData(dir);
+  env.push_back({"DISPLAY", ""});
+  std::filesystem::remove(dir.Folder() + "data/winged.bfly");
+  struct Row {
+    std::vector<std::string> Args;
+    Env Extra;
+    const char* Out;  // the output asked for, which must not be there
+  };
+  const std::vector<Row> rows = {
+      {{"--size", "16x16", "--frames", "2", "--out"}, {}, "frame.png"},
+      {{"--size", "16x16", "--frames", "2", "--out"}, {}, "frames.webp"},
+      {{"--module", FakeModule, "--size", "16x16", "--frames", "2", "--out"},
+       {{"FAKE_SETUP_CALLS", "2"}, {"FAKE_QUIT_AT", "setup:1"}, {"FAKE_QUIT_CODE", "0"}},
+       "fake.png"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Out);
+    std::vector<std::string> args = row.Args;
+    args.push_back(dir.Folder() + row.Out);
+    Env rowEnv = env;
+    rowEnv.insert(rowEnv.end(), row.Extra.begin(), row.Extra.end());
+    ProcessResult r = RunProcess(Host, args, rowEnv);
+    EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+    EXPECT_NE(r.Err.find("gossamire: the module ended the run during its set-up"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_NE(r.Err.find("gossamire: no frame was drawn: " + dir.Folder() + row.Out +
+                         " not written"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Folder() + row.Out));
+  }
+}
+
+// --species takes the species' name or its file's name in any case; an
+// unknown one is refused before the run with the names there are.
+TEST(HostRun, SpeciesIsNamedByItsNameOrFileAndAnUnknownOneIsRefused) {
+  TempFolder dir;
+  Env env = WithButterflyData(dir);
+  env.push_back({"DISPLAY", ""});
+  const Bytes second = SpeciesBytes(WingedModel(), 1, "Second Kind");
+  WriteFile(dir.Folder() + "data/other.bfly", std::string(second.begin(), second.end()));
+  const std::vector<std::string> run = {"--offscreen", "--size", "16x16", "--frames", "1",
+                                        "--count", "5", "--species"};
+  for (const char* name : {"Test Kind", "second KIND", "winged", "WINGED.bfly", "Other",
+                           "random"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> args = run;
+    args.push_back(name);
+    ProcessResult r = RunProcess(Host, args, env);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(SummaryFrames(r.Out), 1) << r.Out;
+  }
+  // The XScreenSaver display mode refuses it the same way, before it needs
+  // a display.
+  const std::vector<std::string> hack = {"--root", "--species"};
+  const std::vector<std::pair<const std::vector<std::string>*, const char*>> refused = {
+      {&run, "Monarch"}, {&run, "Test"}, {&run, "winged.bf"}, {&hack, "Monarch"}};
+  for (const auto& row : refused) {
+    const std::string name = row.second;
+    SCOPED_TRACE((*row.first)[0] + " " + name);
+    std::vector<std::string> args = *row.first;
+    args.push_back(name);
+    ProcessResult r = RunProcess(Host, args, env);
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_NE(r.Err.find("gossamire: no species '" + name + "' in " +
+                         dir.Folder() + "data/; there are (name, file):"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_NE(r.Err.find("\n  Test Kind  winged.bfly"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("\n  Second Kind  other.bfly"), std::string::npos) << r.Err;
+    EXPECT_TRUE(r.Out.empty()) << "refused before the module is loaded: " << r.Out;
+  }
 }
 
 // Ctrl+C ends a run like a quit request: EndStuff, the summary, exit code 0.

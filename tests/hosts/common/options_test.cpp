@@ -146,8 +146,86 @@ TEST(HostOptions, HelpNamesEveryOption) {
   const std::string help = HostUsage();
   for (const char* option : {"--module", "--window", "--offscreen", "--fullscreen", "--size",
                              "--frames", "--step", "--out", "--every", "--settings", "--help",
-                             "CLOCK_THREAD_CPUTIME_ID", "UpdateStuff and\nDrawStuff"}) {
+                             "--wayland", "--add-to-xscreensaver", "--count N", "--size N",
+                             "--speed", "--shadows", "--no-shadows", "--backdrop", "--folder",
+                             "--species NAME", "--root", "--window-id", "--display", "--delay",
+                             "--fps", "CLOCK_THREAD_CPUTIME_ID", "UpdateStuff and\nDrawStuff"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+// The settings for one run go with any of the host's own modes, as they do
+// with the XScreenSaver display mode.
+TEST(HostOptions, TakesTheSettingsOptionsWithTheHostsOwn) {
+  struct Row {
+    std::vector<const char*> Args;
+    SettingsOverlay Want;
+    int Width;  // the drawing area's, which --size WxH sets beside --size N
+  };
+  auto overlay = [](long count, long size, long speed, long shadows, long backdrop,
+                    const char* folder, const char* species) {
+    SettingsOverlay o;
+    o.Count = count, o.Size = size, o.Speed = speed, o.Shadows = shadows, o.Backdrop = backdrop;
+    o.Folder = folder, o.Species = species;
+    return o;
+  };
+  const std::vector<Row> rows = {
+      {{"--offscreen", "--count", "50"}, overlay(50, -1, -1, -1, -1, "", ""), 1280},
+      {{"--count=5", "--offscreen", "--size", "64x48", "--size", "30"},
+       overlay(5, 30, -1, -1, -1, "", ""), 64},
+      {{"--size=100", "--speed", "10", "--no-shadows", "--frames", "3"},
+       overlay(-1, 100, 10, 0, -1, "", ""), 1280},
+      {{"--shadows", "--backdrop", "folder", "--folder", "/pics", "--species", "Monarch"},
+       overlay(-1, -1, -1, 1, 2, "/pics", "Monarch"), 1280},
+      {{"--species=GOT-F.bfly", "--backdrop=grab", "--out", "a.png"},
+       overlay(-1, -1, -1, -1, 0, "", "GOT-F.bfly"), 1280},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Joined(row.Args));
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse(row.Args, false, &o, &error)) << error;
+    EXPECT_EQ(o.Mode, HostMode::Offscreen);
+    EXPECT_EQ(o.Width, row.Width);
+    EXPECT_EQ(o.Overlay.Count, row.Want.Count);
+    EXPECT_EQ(o.Overlay.Size, row.Want.Size);
+    EXPECT_EQ(o.Overlay.Speed, row.Want.Speed);
+    EXPECT_EQ(o.Overlay.Shadows, row.Want.Shadows);
+    EXPECT_EQ(o.Overlay.Backdrop, row.Want.Backdrop);
+    EXPECT_EQ(o.Overlay.Folder, row.Want.Folder);
+    EXPECT_EQ(o.Overlay.Species, row.Want.Species);
+  }
+}
+
+// A refused option is named as written, with the mode it belongs to.
+TEST(HostOptions, SaysWhichModeARefusedOptionBelongsTo) {
+  struct Row {
+    std::vector<const char*> Args;
+    const char* Reason;
+  };
+  const std::vector<Row> rows = {
+      {{"--offscreen", "--fps"},
+       "'--fps' is an option of the XScreenSaver display mode and does not mix with "
+       "'--offscreen', an option of gossamire's own modes"},
+      {{"--frames", "5", "--root"}, "'--root' is an option of the XScreenSaver display mode "
+                                    "and does not mix with '--frames'"},
+      {{"--delay=0", "--out=a.png"}, "'--delay' is an option of the XScreenSaver display "
+                                     "mode and does not mix with '--out'"},
+      {{"--window-id", "0x2a"}, "'--window-id' is an option of the XScreenSaver display mode"},
+      {{"--offscreen", "--count", "4"}, "bad --count '4' (want a whole number from 5 to 100)"},
+      {{"--offscreen", "--size", "101"}, "bad size '101' (want WxH, each 1 to 16384, or a butterfly "
+                                         "size from 0 to 100)"},
+      {{"--offscreen", "--backdrop", "video"}, "bad --backdrop 'video'"},
+      {{"--offscreen", "--species", "../x"}, "bad --species '../x'"},
+      {{"--offscreen", "--species"}, "--species needs a value"},
+      {{"--offscreen", "--shadows=1"}, "--shadows takes no value"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Joined(row.Args));
+    HostOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(row.Args, false, &o, &error));
+    EXPECT_NE(error.find(row.Reason), std::string::npos) << error;
   }
 }
 

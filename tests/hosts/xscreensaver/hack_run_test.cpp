@@ -364,8 +364,11 @@ TEST_F(HackRun, AFatalErrorEndsTheRunWithoutAMessageBox) {
   }
   const std::string text = ReadText(out);
   ASSERT_NE(code, -2) << "the run did not end by itself\n" << text;
-  EXPECT_EQ(code, 0) << text;
+  // A run that ends in its set-up failed, though the module asks with 0.
+  EXPECT_EQ(code, 1) << text;
   EXPECT_NE(text.find("Error!: Unable to allocate memory!"), std::string::npos) << text;
+  EXPECT_NE(text.find("gossamire: the module ended the run during its set-up"), std::string::npos)
+      << text;
   seen.erase("Gossamire");
   EXPECT_TRUE(seen.empty()) << "another window was shown: " << *seen.begin();
 }

@@ -41,6 +41,29 @@ TEST(XScreenSaverCommandLine, HackOptionsSelectTheDisplayModeAndHostOptionsDoNot
   EXPECT_FALSE(IsHack({"--offscreen", "--frames", "5"}, "0x600011"));
   EXPECT_FALSE(IsHack({"-h"}));
   EXPECT_FALSE(IsHack({"--settings"}));
+  // The settings options go with the host's own: the host's parser takes them.
+  EXPECT_TRUE(IsHack({"--count", "50"}));
+  EXPECT_FALSE(IsHack({"--offscreen", "--count", "50"}));
+  EXPECT_FALSE(IsHack({"--species=Monarch", "--out=a.png"}, "0x600011"));
+  EXPECT_FALSE(IsHack({"--fps", "--frames", "5"}));
+}
+
+// A refused option is named as written, dashes and all, with its mode when it
+// is one of the host's own modes.
+TEST(XScreenSaverCommandLine, NamesARefusedOptionAsWrittenWithItsMode) {
+  const std::vector<std::pair<std::vector<const char*>, const char*>> rows = {
+      {{"--root", "--bogus"}, "unknown option '--bogus'"},
+      {{"-bogus"}, "unknown option '-bogus'"},
+      {{"-root", "-offscreen"}, "'-offscreen' is an option of gossamire's own modes"},
+      {{"-frames"}, "'-frames' is an option of gossamire's own modes (--window, --offscreen, "
+                    "--wayland), not of the XScreenSaver display mode"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.second);
+    Parsed p = Parse(row.first);
+    EXPECT_FALSE(p.Ok);
+    EXPECT_NE(p.Error.find(row.second), std::string::npos) << p.Error;
+  }
 }
 
 TEST(XScreenSaverCommandLine, TargetFollowsRootWindowIdAndTheEnvironment) {
