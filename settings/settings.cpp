@@ -34,22 +34,24 @@ bool FolderHoldsPictures(const char* folder) {
   return AnyMatchingFile(folder, patterns, 3);
 }
 
+int32_t ReadNumber(const StoredValue& value) { return ReadDwordValue(value.Name, value.Default); }
+
 }  // namespace
 
 void LoadSettings() {
   const char* dataFolder = PlatformDefaultDataFolder();
   const char* pictureFolder = PlatformDefaultPictureFolder();
   OpenSettingsKeyForRead(RegistryName);
-  Settings.BFlySize = ReadDwordValue("BFlySize", 70);
-  Settings.MaxBFly = ReadDwordValue("MaxBFly", 10);
-  Settings.MixBFly = ReadDwordValue("MixBFly", 0);
-  Settings.WantShadow = ReadDwordValue("WantShadow", 1) != 0;
-  Settings.FlySpeed = ReadDwordValue("FlySpeed", 75);
-  ReadStringValue("BFly Path", dataFolder, Settings.BFlyPath);
-  ReadStringValue("Selected BFly", "GOT-F.bfly", Settings.SelectedBFly);
+  Settings.BFlySize = ReadNumber(StoredBFlySize);
+  Settings.MaxBFly = ReadNumber(StoredMaxBFly);
+  Settings.MixBFly = ReadNumber(StoredMixBFly);
+  Settings.WantShadow = ReadNumber(StoredWantShadow) != 0;
+  Settings.FlySpeed = ReadNumber(StoredFlySpeed);
+  ReadStringValue(StoredBFlyPath.Name, dataFolder, Settings.BFlyPath);
+  ReadStringValue(StoredSelectedBFly.Name, StoredSelectedBFly.DefaultText, Settings.SelectedBFly);
   EndWithSeparator(Settings.BFlyPath, dataFolder);
-  Settings.BGType = ReadDwordValue("BGType", 0);
-  ReadStringValue("BGPath", pictureFolder, Settings.BGPath);
+  Settings.BGType = ReadNumber(StoredBGType);
+  ReadStringValue(StoredBGPath.Name, pictureFolder, Settings.BGPath);
   EndWithSeparator(Settings.BGPath, pictureFolder);
   if (Settings.BGType == 2 && !FolderHoldsPictures(Settings.BGPath)) Settings.BGType = 1;
   if (!PlatformSetCurrentDirectory(Settings.BGPath)) {
@@ -84,13 +86,13 @@ float SceneSpeedFactor(const SettingsRecord& settings) {
 
 void SaveSettings() {
   if (!OpenSettingsKeyForWrite(RegistryName)) return;
-  WriteDwordValue("BFlySize", Settings.BFlySize);
-  WriteDwordValue("MaxBFly", Settings.MaxBFly);
-  WriteDwordValue("MixBFly", Settings.MixBFly);
-  WriteDwordValue("WantShadow", Settings.WantShadow ? 1 : 0);
-  WriteStringValue("Selected BFly", Settings.SelectedBFly);
-  WriteDwordValue("FlySpeed", Settings.FlySpeed);
-  WriteDwordValue("BGType", Settings.BGType);
-  WriteStringValue("BGPath", Settings.BGPath);
+  WriteDwordValue(StoredBFlySize.Name, Settings.BFlySize);
+  WriteDwordValue(StoredMaxBFly.Name, Settings.MaxBFly);
+  WriteDwordValue(StoredMixBFly.Name, Settings.MixBFly);
+  WriteDwordValue(StoredWantShadow.Name, Settings.WantShadow ? 1 : 0);
+  WriteStringValue(StoredSelectedBFly.Name, Settings.SelectedBFly);
+  WriteDwordValue(StoredFlySpeed.Name, Settings.FlySpeed);
+  WriteDwordValue(StoredBGType.Name, Settings.BGType);
+  WriteStringValue(StoredBGPath.Name, Settings.BGPath);
   CloseSettingsKey();
 }

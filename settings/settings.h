@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "settings/stored_values.h"
+
 struct SettingsRecord {
   bool WantShadow;      // butterflies cast shadows on the backdrop
   int32_t BFlySize;     // average butterfly size, percent
@@ -32,14 +34,6 @@ void LoadSettings();
 // Writes Settings to the registry ("BFly Path" is only ever read). Nothing is
 // written, and nothing reported, when the key cannot be opened.
 void SaveSettings();
-
-// The dialog's ranges for the numbers it edits.
-constexpr int32_t LeastButterflies = 5;
-constexpr int32_t MostButterflies = 100;
-constexpr int32_t LeastSize = 0;
-constexpr int32_t MostSize = 100;
-constexpr int32_t LeastSpeed = 10;
-constexpr int32_t MostSpeed = 100;
 
 // What the scene runs with. The loader keeps every stored number as it is;
 // these bring the numbers that no dialog produces, and that would make
