@@ -12,7 +12,7 @@ for f in bin/gossamire share/gossamire/BFlyData/GOT-F.bfly share/gossamire/Backd
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 modules=$(cd "$prefix" && find lib -name 'libgossamire*')
-if ! grep -qx 'lib/\([a-z0-9_]*-[a-z0-9_-]*/\)\{0,1\}gossamire/libgossamire.so' <<<"$modules"; then
+if [ "$(wc -l <<<"$modules")" != 1 ] || ! grep -qx 'lib/\([a-z0-9_]*-[a-z0-9_-]*/\)\{0,1\}gossamire/libgossamire.so' <<<"$modules"; then
   echo "the module is not (only) in lib/[TRIPLET/]gossamire/: $modules"
   exit 1
 fi
