@@ -14,9 +14,10 @@ std::string DefaultModulePath() {
   if (length <= 0) return "./libgossamire.so";
   std::string exe(buffer.data(), static_cast<size_t>(length));
   const std::string folder = exe.substr(0, exe.rfind('/') + 1);
-  // Beside the host in the build tree; in lib/ beside bin/ once installed.
+  // Beside the host in the build tree; in its private folder under lib/
+  // beside bin/ once installed.
   const std::string beside = folder + "libgossamire.so";
-  const std::string installed = folder + "../lib/libgossamire.so";
+  const std::string installed = folder + "../" GOSSAMIRE_MODULE_DIR "/libgossamire.so";
   if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
   return beside;
 }

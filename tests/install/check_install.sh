@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed host: it
-# must find the module in lib/ and the shipped species in share/.
+# must find the module in its private folder under lib/ and the shipped
+# species in share/. A plain install brings nothing of Debian's packaging.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d /tmp/gossamire-install-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/gossamire lib/libgossamire.so share/gossamire/BFlyData/GOT-F.bfly \
-         share/gossamire/Backdrops/meadow.jpg; do
+for f in bin/gossamire share/gossamire/BFlyData/GOT-F.bfly share/gossamire/Backdrops/meadow.jpg \
+         share/doc/gossamire/copyright bin/bfly share/man/man1/bfly.1.gz; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+modules=$(cd "$prefix" && find lib -name 'libgossamire*')
+if [ "$(wc -l <<<"$modules")" != 1 ] || ! grep -qx 'lib/\([a-z0-9_]*-[a-z0-9_-]*/\)\{0,1\}gossamire/libgossamire.so' <<<"$modules"; then
+  echo "the module is not (only) in lib/[TRIPLET/]gossamire/: $modules"
+  exit 1
+fi
+debian=$(cd "$prefix" && find . -path '*lintian*' -o -name 'changelog.Debian*' -o -name triggers)
+[ -z "$debian" ] || { echo "Debian's packaging files in a plain install: $debian"; exit 1; }
 out=$(env -u DISPLAY HOME="$prefix" GOSSAMIRE_REGISTRY="$prefix/store.reg" \
       "$prefix/bin/gossamire" --offscreen --size 64x48 --frames 5 --out "$prefix/last.png" 2>&1)
 echo "$out"

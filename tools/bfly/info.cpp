@@ -3,6 +3,7 @@
 
 #include "tools/bfly/commands.h"
 #include "tools/bfly/inspect.h"
+#include "tools/bfly/usage.h"
 
 namespace {
 
@@ -76,10 +77,7 @@ void PrintImages(const Inspection& in) {
 }  // namespace
 
 int RunInfo(int argc, char** argv) {
-  if (argc != 1) {
-    std::fputs("usage: bfly info FILE\n", stderr);
-    return 2;
-  }
+  if (argc != 1) return UsageError("info", argc == 0 ? "no FILE" : "one FILE only");
   Inspection in;
   std::string reason;
   const bool valid = InspectBfly(argv[0], &in, &reason);

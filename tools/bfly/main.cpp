@@ -1,53 +1,42 @@
 // bfly: inspect, unpack, pack, preview and make butterfly data files (".bfly").
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "tools/bfly/commands.h"
+#include "tools/bfly/usage.h"
 
 namespace {
 
-void Usage(std::FILE* out) {
-  std::fputs(
-      "usage:\n"
-      "  bfly info FILE\n"
-      "      header, entry table, model counts and joints, each texture;\n"
-      "      exit 1 with the reason when the file is not valid\n"
-      "  bfly unpack FILE DIR\n"
-      "      writes DIR/model.ms3d, DIR/alpha-map.tga and DIR/texture-N.tga\n"
-      "      (N the entry number) and prints the pack command that rebuilds FILE\n"
-      "  bfly pack -o OUT.bfly --name NAME --scale N --model M.ms3d\n"
-      "           [--alpha-map A.tga] --texture T.tga[:MODE] ...\n"
-      "      MODE: opaque (0, the default), colour-key (1) or brightness (2)\n"
-      "  bfly preview FILE --out SHEET.png [--cell PIXELS]\n"
-      "      draws the species with the module's own code at wing angles 0, 45,\n"
-      "      90 and 140 degrees, from above (top row) and the side (bottom row)\n"
-      "  bfly make PICTURE --name NAME -o OUT.bfly [--underside PICTURE]\n"
-      "            [--preview SHEET.png] [--scale N]\n"
-      "      a species from a picture of a butterfly seen from above, wings spread,\n"
-      "      head toward the top, on a plain or simple background\n"
-      "  bfly make DIR -o FOLDER [--scale N]\n"
-      "      one species per picture in DIR; lists the pictures it skipped and why\n",
-      out);
+struct Command {
+  const char* Name;
+  int (*Run)(int argc, char** argv);
+};
+
+const Command kCommands[] = {{"info", RunInfo},       {"pack", RunPack}, {"unpack", RunUnpack},
+                            {"preview", RunPreview}, {"make", RunMake}};
+
+bool IsHelp(const char* word) {
+  return std::strcmp(word, "help") == 0 || std::strcmp(word, "--help") == 0 ||
+         std::strcmp(word, "-h") == 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    Usage(stderr);
-    return 2;
-  }
-  const char* command = argv[1];
-  if (std::strcmp(command, "info") == 0) return RunInfo(argc - 2, argv + 2);
-  if (std::strcmp(command, "pack") == 0) return RunPack(argc - 2, argv + 2);
-  if (std::strcmp(command, "unpack") == 0) return RunUnpack(argc - 2, argv + 2);
-  if (std::strcmp(command, "preview") == 0) return RunPreview(argc - 2, argv + 2);
-  if (std::strcmp(command, "make") == 0) return RunMake(argc - 2, argv + 2);
-  if (std::strcmp(command, "help") == 0 || std::strcmp(command, "--help") == 0) {
-    Usage(stdout);
+  if (argc < 2) return UsageError("", "no command");
+  if (IsHelp(argv[1])) {
+    std::fputs(CommandUsage(""), stdout);
     return 0;
   }
-  std::fprintf(stderr, "bfly: unknown command \"%s\"\n", command);
-  Usage(stderr);
-  return 2;
+  for (const Command& command : kCommands) {
+    if (std::strcmp(argv[1], command.Name) != 0) continue;
+    // Help wins over anything else on the line, before any argument is read.
+    if (AsksForHelp(argc - 2, argv + 2)) {
+      std::fputs(CommandUsage(command.Name), stdout);
+      return 0;
+    }
+    return command.Run(argc - 2, argv + 2);
+  }
+  return UsageError("", std::string("unknown command \"") + argv[1] + "\"");
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,28 +20,19 @@
 #include "tools/bfly/make/make_species.h"
 #include "tools/bfly/make/picture.h"
 #include "tools/bfly/preview.h"
+#include "tools/bfly/usage.h"
 
 namespace {
 
 constexpr int kPreviewCell = 256;
 constexpr size_t kMaxName = 39;  // the file's name field holds 39 bytes
 
-int MakeUsage() {
-  std::fprintf(stderr,
-               "usage: bfly make PICTURE --name NAME -o OUT.bfly [--underside PICTURE]\n"
-               "                 [--preview SHEET.png] [--scale N]\n"
-               "       bfly make DIR -o FOLDER [--scale N]\n"
-               "  PICTURE: a butterfly seen from above, wings spread, head toward the top,\n"
-               "  on a plain or simple background (JPEG, PNG, WebP, GIF or BMP)\n");
-  return 2;
-}
-
 struct Arguments {
   std::string Input, Out, Name, Underside, Preview;
   int Scale = kMadeModelScale;
 };
 
-bool Parse(int argc, char** argv, Arguments* a) {
+bool Parse(int argc, char** argv, Arguments* a, std::string* why) {
   for (int i = 0; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if ((std::strcmp(argv[i], "-o") == 0 || std::strcmp(argv[i], "--out") == 0) && hasValue) {
@@ -54,14 +46,19 @@ bool Parse(int argc, char** argv, Arguments* a) {
     } else if (std::strcmp(argv[i], "--scale") == 0 && hasValue) {
       char* end = nullptr;
       const long v = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || v < 1 || v > 255) return false;
+      if (*end != '\0' || v < 1 || v > 255) {
+        *why = "--scale takes 1 to 255";
+        return false;
+      }
       a->Scale = int(v);
     } else if (argv[i][0] != '-' && a->Input.empty()) {
       a->Input = argv[i];
     } else {
+      *why = std::string("unexpected \"") + argv[i] + "\"";
       return false;
     }
   }
+  *why = "needs a PICTURE or DIR and -o";
   return !a->Input.empty() && !a->Out.empty();
 }
 
@@ -136,10 +133,21 @@ std::vector<std::string> SpeciesFileNames(const std::vector<std::string>& files)
   return names;
 }
 
-// The output folder, made when it does not exist yet (its parent must).
-bool ReadyOutputFolder(const std::string& folder) {
+// The output folder, made with every missing folder above it, one level at
+// a time: a level that exists must be a folder (or a link to one), and no
+// level is ever removed or replaced. On failure *why says which level and why.
+bool ReadyOutputFolder(const std::string& folder, std::string* why) {
   if (IsDirectory(folder)) return true;
-  if (mkdir(folder.c_str(), 0777) != 0) return false;
+  for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string level = folder.substr(0, end);
+    if (!level.empty() && level.back() != '/' && !IsDirectory(level)) {
+      if (mkdir(level.c_str(), 0777) != 0) {
+        *why = level + ": " + std::strerror(errno);
+        return false;
+      }
+    }
+    if (end == std::string::npos) break;
+  }
   std::printf("made folder %s\n", folder.c_str());
   return true;
 }
@@ -176,8 +184,10 @@ int MakeFolder(const Arguments& a) {
     std::fprintf(stderr, "bfly make: no pictures (JPEG, PNG, WebP, GIF, BMP) in %s\n", a.Input.c_str());
     return 1;
   }
-  if (!ReadyOutputFolder(a.Out)) {
-    std::fprintf(stderr, "bfly make: %s is not a folder and cannot be made\n", a.Out.c_str());
+  std::string reason;
+  if (!ReadyOutputFolder(a.Out, &reason)) {
+    std::fprintf(stderr, "bfly make: %s is not a folder and cannot be made: %s\n", a.Out.c_str(),
+                 reason.c_str());
     return 1;
   }
   const std::vector<std::string> names = SpeciesFileNames(files);
@@ -209,17 +219,18 @@ int MakeFolder(const Arguments& a) {
 
 int RunMake(int argc, char** argv) {
   Arguments a;
-  if (!Parse(argc, argv, &a)) return MakeUsage();
+  std::string why;
+  if (!Parse(argc, argv, &a, &why)) return UsageError("make", why);
   if (IsDirectory(a.Input)) {
-    if (!a.Name.empty() || !a.Underside.empty() || !a.Preview.empty()) return MakeUsage();
+    if (!a.Name.empty() || !a.Underside.empty() || !a.Preview.empty()) {
+      return UsageError("make", "a DIR takes no --name, --underside or --preview");
+    }
     return MakeFolder(a);
   }
   if (a.Name.empty() || a.Name.size() > kMaxName) {
-    std::fprintf(stderr, "bfly make: --name takes a name of 1 to %zu bytes\n", kMaxName);
-    return 2;
+    return UsageError("make", "--name takes a name of 1 to " + std::to_string(kMaxName) + " bytes");
   }
   RgbaPicture underside;
-  std::string why;
   if (!a.Underside.empty() && !ReadRgbaPicture(a.Underside, &underside, &why)) {
     std::fprintf(stderr, "bfly make: %s\n", why.c_str());
     return 1;

@@ -8,6 +8,7 @@
 #include "tools/bfly/commands.h"
 #include "tools/bfly/files.h"
 #include "tools/bfly/inspect.h"
+#include "tools/bfly/usage.h"
 #include "tools/bflywrite/bfly_writer.h"
 
 namespace {
@@ -103,7 +104,7 @@ bool AddFile(const std::string& path, uint32_t kind, uint32_t mode, BflyWriteSpe
 int RunPack(int argc, char** argv) {
   PackArguments a;
   std::string error;
-  if (!ParseArguments(argc, argv, &a, &error)) return Refuse(error);
+  if (!ParseArguments(argc, argv, &a, &error)) return UsageError("pack", error);
   if (a.Name.size() > 39) return Refuse("the name is longer than 39 bytes");
 
   BflyWriteSpec contents;

@@ -7,18 +7,12 @@
 #include "support/frame_output/png_output.h"
 #include "tools/bfly/commands.h"
 #include "tools/bfly/preview.h"
+#include "tools/bfly/usage.h"
 
 namespace {
 
 constexpr int DefaultCell = 256;
 
-int PreviewUsage() {
-  std::fprintf(stderr,
-               "usage: bfly preview FILE --out SHEET.png [--cell PIXELS]\n"
-               "  preview  renders the species at wing angles 0, 45, 90 and 140 degrees,\n"
-               "           from above (top row) and from the side (bottom row)\n");
-  return 2;
-}
 
 }  // namespace
 
@@ -33,17 +27,16 @@ int RunPreview(int argc, char** argv) {
       char* end = nullptr;
       const long value = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || value < 32 || value > 2048) {
-        std::fprintf(stderr, "bfly preview: --cell takes 32 to 2048 pixels\n");
-        return 2;
+        return UsageError("preview", "--cell takes 32 to 2048 pixels");
       }
       cell = static_cast<int>(value);
     } else if (argv[i][0] != '-' && file.empty()) {
       file = argv[i];
     } else {
-      return PreviewUsage();
+      return UsageError("preview", std::string("unexpected \"") + argv[i] + "\"");
     }
   }
-  if (file.empty() || out.empty()) return PreviewUsage();
+  if (file.empty() || out.empty()) return UsageError("preview", "needs a FILE and --out");
   PreviewSheet sheet;
   std::string error;
   if (!RenderPreviewSheet(file, cell, &sheet, &error)) {

@@ -7,6 +7,7 @@
 #include "tools/bfly/commands.h"
 #include "tools/bfly/files.h"
 #include "tools/bfly/inspect.h"
+#include "tools/bfly/usage.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ bool WriteEntry(const std::vector<uint8_t>& bytes, const BflyFile& file, uint32_
 }  // namespace
 
 int RunUnpack(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: bfly unpack FILE DIR\n", stderr);
-    return 2;
-  }
+  if (argc != 2) return UsageError("unpack", "takes a FILE and a DIR");
   const std::string source = argv[0];
   const std::filesystem::path folder = argv[1];
   Inspection in;

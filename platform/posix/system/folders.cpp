@@ -98,6 +98,9 @@ std::string AgainstWorkingFolder(const std::string& value) {
 // later (LoadSettings makes the picture folder current).
 const std::string ModuleFolderAtLoad = ModuleFolder();
 
+// The shipped data from the installed module's folder.
+const std::string InstalledData = GOSSAMIRE_MODULE_TO_PREFIX "/share/gossamire/";
+
 // Copies a folder into a 260-byte buffer when it fits.
 bool Keep(const std::string& folder, char* buffer) {
   if (folder.size() >= PathLimit) return false;
@@ -148,7 +151,7 @@ char PlatformPathSeparator() { return '/'; }
 const char* PlatformDefaultDataFolder() {
   static char folder[PathLimit];
   const std::string& module = ModuleFolderAtLoad;
-  const std::string installed = module + "../share/gossamire/BFlyData/";
+  const std::string installed = module + InstalledData + "BFlyData/";
   const std::string buildTree = module + "BFlyData/";
   if (IsFolder(installed) && Keep(installed, folder)) return folder;
   if (Keep(buildTree, folder)) return folder;
@@ -164,7 +167,7 @@ std::string UserPicturesFolder() {
 }
 
 std::string ShippedFolder(const std::string& name) {
-  const std::string installed = ModuleFolderAtLoad + "../share/gossamire/" + name + "/";
+  const std::string installed = ModuleFolderAtLoad + InstalledData + name + "/";
   if (IsFolder(installed)) return installed;
   return ModuleFolderAtLoad + name + "/";
 }

@@ -40,11 +40,17 @@ deb=$(ls "$work"/gossamire_*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Package Version Depends Recommends
 
-# lintian: every error must be one the package explains (its overrides).
-lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
+# lintian: no error, no warning, and nothing overridden; informational
+# tags are shown.
+lintian_out=$(lintian --display-info --show-overrides --tag-display-limit 0 "$deb" 2>&1 || true)
 echo "$lintian_out"
-if grep -q "^E:" <<<"$lintian_out"; then
-  echo "lintian reports errors"
+if grep -q "^[EWO]:" <<<"$lintian_out"; then
+  echo "lintian reports errors, warnings or overrides"
+  exit 1
+fi
+# The module is no library of the system's: no maintainer script runs ldconfig.
+if dpkg-deb -I "$deb" | grep -qw "postinst\|postrm\|triggers"; then
+  echo "the package has maintainer scripts or triggers"
   exit 1
 fi
 
@@ -53,11 +59,18 @@ DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -qq --no-install-
   >/dev/null
 installed=1
 for f in /usr/libexec/xscreensaver/gossamire /usr/share/xscreensaver/config/gossamire.xml \
-         /usr/bin/gossamire /usr/lib/libgossamire.so /usr/share/gossamire/BFlyData/GOT-F.bfly \
+         /usr/bin/gossamire /usr/lib/*/gossamire/libgossamire.so \
+         /usr/share/gossamire/BFlyData/GOT-F.bfly /usr/share/doc/gossamire/changelog.Debian.gz \
          /usr/share/man/man6/gossamire.6x.gz /usr/share/applications/screensavers/gossamire.desktop \
-         /usr/share/doc/gossamire/copyright; do
+         /usr/share/doc/gossamire/copyright /usr/bin/bfly /usr/share/man/man1/bfly.1.gz; do
   [ -e "$f" ] || { echo "not installed: $f"; exit 1; }
 done
+# The species tool runs from the package, and its manual page is found by name.
+bfly --help >"$work/bfly-help"
+grep -q "^  bfly make DIR -o FOLDER" "$work/bfly-help" || { echo "bfly --help from the package"; exit 1; }
+[ "$(man -w bfly)" = /usr/share/man/man1/bfly.1.gz ] || { echo "man -w bfly: $(man -w bfly)"; exit 1; }
+MANWIDTH=80 man bfly >"$work/bfly-man" 2>&1
+grep -Eq "^ +bfly +make +PICTURE +--name +NAME" "$work/bfly-man" || { echo "man bfly does not read"; exit 1; }
 
 cp "$checker" "$work/screenshot_check"
 "$here/xscreensaver_run.sh" "$work/screenshot_check" 1 gossamire --root

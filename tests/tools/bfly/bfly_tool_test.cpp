@@ -169,27 +169,28 @@ TEST(BflyTool, PackRefusesWhatTheLoaderCouldNotUse) {
     const char* name;
     std::string arguments;
     const char* message;
+    int exitCode;  // 2 for a wrong command line, 1 for what the files hold
   };
   const Row rows[] = {
       {"40-byte name", base + " --name " + std::string(40, 'n') + " --texture " + Temp("refuse-wing.tga"),
-       "longer than 39 bytes"},
+       "longer than 39 bytes", 1},
       {"texture that does not decode",
        base + " --name ok --texture " + Temp("refuse-wing.tga") + " --texture " + Temp("refuse-bad.tga"),
-       "texture entry 2: TGA file be type 2 or type 10"},
+       "texture entry 2: TGA file be type 2 or type 10", 1},
       {"alpha map smaller than a texture",
        base + " --name ok --alpha-map " + Temp("refuse-small.tga") + " --texture " + Temp("refuse-wing.tga"),
-       "alpha map is smaller"},
-      {"missing texture file", base + " --name ok --texture " + Temp("nothing.tga"), "cannot read"},
+       "alpha map is smaller", 1},
+      {"missing texture file", base + " --name ok --texture " + Temp("nothing.tga"), "cannot read", 1},
       // A pipe nobody writes to would hold the tool for ever.
-      {"texture that is a pipe", base + " --name ok --texture " + Temp("refuse-pipe.tga"), "cannot read"},
-      {"no texture", base + " --name ok", "at least one --texture"},
-      {"scale too large", "pack -o x --name n --scale 256 --model m --texture t", "scale must be"},
+      {"texture that is a pipe", base + " --name ok --texture " + Temp("refuse-pipe.tga"), "cannot read", 1},
+      {"no texture", base + " --name ok", "at least one --texture", 2},
+      {"scale too large", "pack -o x --name n --scale 256 --model m --texture t", "scale must be", 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::remove(Temp("refused.bfly").c_str());
     const ProcessResult run = Tool(row.arguments);
-    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.ExitCode, row.exitCode);
     EXPECT_NE(run.Err.find(row.message), std::string::npos) << run.Err;
     EXPECT_TRUE(ReadFile(Temp("refused.bfly")).empty());  // nothing written
   }
@@ -316,5 +317,74 @@ TEST(BflyTool, MakeRefusesPicturesWithoutAButterfly) {
     EXPECT_NE(run.Err.find(row.Says), std::string::npos) << run.Err;
     EXPECT_FALSE(std::ifstream(out).good());
     EXPECT_FALSE(std::ifstream(preview).good());
+  }
+}
+
+// --help and -h, on the tool and on each command, anywhere on the line:
+// that command's usage on standard output, exit 0, nothing read or written.
+TEST(BflyTool, HelpPrintsTheCommandsUsageAndSucceeds) {
+  const std::string out = Temp("help-made.bfly");
+  const struct {
+    std::string Arguments;
+    const char* Usage;  // how standard output starts
+  } rows[] = {
+      {"--help", "usage: bfly COMMAND"},
+      {"-h", "usage: bfly COMMAND"},
+      {"help", "usage: bfly COMMAND"},
+      {"info --help", "usage: bfly info FILE\n"},
+      {"info -h", "usage: bfly info FILE\n"},
+      {"info " + Temp("no-such.bfly") + " --help", "usage: bfly info FILE\n"},
+      {"unpack --help", "usage: bfly unpack FILE DIR\n"},
+      {"unpack -h", "usage: bfly unpack FILE DIR\n"},
+      {"pack --help", "usage: bfly pack -o OUT.bfly"},
+      {"pack -h", "usage: bfly pack -o OUT.bfly"},
+      {"pack -o " + out + " --name n --scale 1 --model m --texture t -h", "usage: bfly pack -o OUT.bfly"},
+      {"preview --help", "usage: bfly preview FILE"},
+      {"preview -h", "usage: bfly preview FILE"},
+      {"make --help", "usage: bfly make PICTURE"},
+      {"make -h", "usage: bfly make PICTURE"},
+      {"make picture.png --name n -o " + out + " --help", "usage: bfly make PICTURE"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Arguments);
+    std::remove(out.c_str());
+    const ProcessResult run = Tool(row.Arguments);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out.rfind(row.Usage, 0), 0u) << run.Out;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_FALSE(std::ifstream(out).good());
+  }
+}
+
+// A wrong command line: what is wrong and the command's usage on standard
+// error, exit 2, nothing on standard output.
+TEST(BflyTool, AWrongCommandLineGivesTheUsageAndExitsTwo) {
+  const struct {
+    std::string Arguments;
+    const char* Says;   // the first line of standard error starts so
+    const char* Usage;  // and the usage that follows
+  } rows[] = {
+      {"", "bfly: no command", "usage: bfly COMMAND"},
+      {"frobnicate", "bfly: unknown command \"frobnicate\"", "usage: bfly COMMAND"},
+      {"info", "bfly info: no FILE", "usage: bfly info FILE"},
+      {"info a.bfly b.bfly", "bfly info: one FILE only", "usage: bfly info FILE"},
+      {"unpack a.bfly", "bfly unpack: ", "usage: bfly unpack FILE DIR"},
+      {"pack -o x.bfly --name", "bfly pack: missing value after --name", "usage: bfly pack"},
+      {"pack -o x.bfly --name n --scale 1 --model m", "bfly pack: ", "usage: bfly pack"},
+      {"pack --colour red", "bfly pack: ", "usage: bfly pack"},
+      {"preview a.bfly", "bfly preview: ", "usage: bfly preview FILE"},
+      {"preview a.bfly --out a.png --cell 9", "bfly preview: --cell takes", "usage: bfly preview FILE"},
+      {"make", "bfly make: ", "usage: bfly make PICTURE"},
+      {"make a.png --name n -o a.bfly --scale 0", "bfly make: --scale", "usage: bfly make PICTURE"},
+      {"make a.png -o a.bfly", "bfly make: --name", "usage: bfly make PICTURE"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Arguments);
+    const ProcessResult run = Tool(row.Arguments);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind(row.Says, 0), 0u) << run.Err;
+    const std::size_t lineEnd = run.Err.find('\n');
+    EXPECT_EQ(run.Err.find(row.Usage), lineEnd + 1) << run.Err;
   }
 }

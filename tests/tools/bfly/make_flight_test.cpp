@@ -247,3 +247,33 @@ TEST(BflyMake, AnExistingSpeciesSurvivesAWriteThatFails) {
 }
 
 }  // namespace
+
+// The output folder is made with the folders above it that are missing; a
+// level that is a file stops it, with the reason, and is left as it was.
+TEST(BflyMake, TheOutputFolderIsMadeWithTheFoldersAboveIt) {
+  TempFolder folder;
+  folder.AddFolder("in");
+  folder.AddFile("file", "keep me");
+  std::string error;
+  ASSERT_TRUE(WritePicture(folder.Folder() + "in/garden.png", &error)) << error;
+  const struct {
+    const char* Out;
+    int ExitCode;
+    const char* Says;  // on standard error
+  } rows[] = {
+      {"species", 0, ""},
+      {"deeper/still/species", 0, ""},
+      {"deeper/still/species/", 0, ""},
+      {"file/species", 1, "file/species is not a folder and cannot be made: "},
+      {"file/more/species", 1, "is not a folder and cannot be made: "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Out);
+    const std::string out = folder.Folder() + row.Out;
+    const ProcessResult run = RunProcess(BFLY_TOOL, {"make", folder.Folder() + "in", "-o", out});
+    EXPECT_EQ(run.ExitCode, row.ExitCode) << run.Err;
+    EXPECT_NE(run.Err.find(row.Says), std::string::npos) << run.Err;
+    EXPECT_EQ(IsFile(out + "/garden.bfly"), row.ExitCode == 0);
+  }
+  EXPECT_EQ(ReadText(folder.Folder() + "file"), "keep me");
+}
