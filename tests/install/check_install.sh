@@ -26,6 +26,13 @@ if grep -q "No BFly Data Found" <<<"$out"; then
   exit 1
 fi
 grep -q "gossamire: 5 frames" <<<"$out"
+# The installed host names the species as the installed module finds them.
+species=$(env -u DISPLAY HOME="$prefix" GOSSAMIRE_REGISTRY="$prefix/store.reg" \
+          "$prefix/bin/gossamire" --offscreen --size 64x48 --frames 2 --species monarch \
+          --out "$prefix/monarch.png" 2>&1) || {
+  echo "the installed host did not find the species Monarch: $species"
+  exit 1
+}
 # With no pictures in its home, the installed module still shows a picture
 # (the system's wallpapers or its shipped backdrops), never a blank page.
 spread=$(convert "$prefix/last.png" -colorspace gray -format '%[fx:standard_deviation]' info:)

@@ -98,8 +98,21 @@ std::string AgainstWorkingFolder(const std::string& value) {
 // later (LoadSettings makes the picture folder current).
 const std::string ModuleFolderAtLoad = ModuleFolder();
 
-// The shipped data from the installed module's folder.
-const std::string InstalledData = GOSSAMIRE_MODULE_TO_PREFIX "/share/gossamire/";
+// Where the shipped data sits once installed, from the folder of the code
+// that asks: the module in its private folder under lib/, or a program in
+// bin/ (the host names species as the module will find them).
+const char* const InstalledData[] = {GOSSAMIRE_MODULE_TO_PREFIX "/share/gossamire/",
+                                     "../share/gossamire/"};
+
+// The installed folder of the shipped data called name, or "" when there is
+// none (a build tree).
+std::string InstalledFolder(const std::string& name) {
+  for (const char* data : InstalledData) {
+    const std::string folder = ModuleFolderAtLoad + data + name + "/";
+    if (IsFolder(folder)) return folder;
+  }
+  return "";
+}
 
 // Copies a folder into a 260-byte buffer when it fits.
 bool Keep(const std::string& folder, char* buffer) {
@@ -150,10 +163,9 @@ char PlatformPathSeparator() { return '/'; }
 
 const char* PlatformDefaultDataFolder() {
   static char folder[PathLimit];
-  const std::string& module = ModuleFolderAtLoad;
-  const std::string installed = module + InstalledData + "BFlyData/";
-  const std::string buildTree = module + "BFlyData/";
-  if (IsFolder(installed) && Keep(installed, folder)) return folder;
+  const std::string installed = InstalledFolder("BFlyData");
+  const std::string buildTree = ModuleFolderAtLoad + "BFlyData/";
+  if (!installed.empty() && Keep(installed, folder)) return folder;
   if (Keep(buildTree, folder)) return folder;
   Keep("./BFlyData/", folder);
   return folder;
@@ -167,7 +179,6 @@ std::string UserPicturesFolder() {
 }
 
 std::string ShippedFolder(const std::string& name) {
-  const std::string installed = ModuleFolderAtLoad + InstalledData + name + "/";
-  if (IsFolder(installed)) return installed;
-  return ModuleFolderAtLoad + name + "/";
+  const std::string installed = InstalledFolder(name);
+  return installed.empty() ? ModuleFolderAtLoad + name + "/" : installed;
 }
