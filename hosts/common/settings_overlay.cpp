@@ -22,16 +22,6 @@ const char Usage[] =
     "                    (\"Monarch\") or its data file's name (\"GOT-F\" or\n"
     "                    \"GOT-F.bfly\"), in any case; random for a mix of every species\n";
 
-bool ParseWhole(const std::string& text, long minimum, long maximum, long* value) {
-  if (text.empty() || !isdigit(static_cast<unsigned char>(text[0]))) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long parsed = strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum) return false;
-  *value = parsed;
-  return true;
-}
-
 bool Range(const std::string& name, const std::string& value, long low, long high, long* into,
            std::string* error) {
   if (ParseWhole(value, low, high, into)) return true;
@@ -47,6 +37,16 @@ bool IsSpeciesName(const std::string& name) {
 }
 
 }  // namespace
+
+bool ParseWhole(const std::string& text, long minimum, long maximum, long* value) {
+  if (text.empty() || !isdigit(static_cast<unsigned char>(text[0]))) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long parsed = strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum) return false;
+  *value = parsed;
+  return true;
+}
 
 bool IsOverlayOption(const std::string& name) {
   return OverlayOptionTakesValue(name) || name == "shadows" || name == "no-shadows";

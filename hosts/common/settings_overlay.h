@@ -32,6 +32,10 @@ bool OverlayOptionTakesValue(const std::string& name);
 bool SetOverlayOption(const std::string& name, const std::string& value, SettingsOverlay* overlay,
                       std::string* error);
 
+// A whole decimal number from minimum to maximum, the whole of text (no sign,
+// no spaces), into value.
+bool ParseWhole(const std::string& text, long minimum, long maximum, long* value);
+
 // The --help lines of the overlay's options.
 const char* OverlayUsage();
 

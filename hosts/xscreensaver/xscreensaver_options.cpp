@@ -1,11 +1,9 @@
 #include "hosts/xscreensaver/xscreensaver_options.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "hosts/common/options.h"
+#include "hosts/common/settings_overlay.h"
 #include "support/host_services/window_id.h"
 
 namespace {
@@ -46,16 +44,6 @@ bool IsHackOnlyName(const std::string& name) {
     if (name == known) return true;
   }
   return false;
-}
-
-bool ParseWhole(const std::string& text, long minimum, long maximum, long* value) {
-  if (text.empty() || !isdigit(static_cast<unsigned char>(text[0]))) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long parsed = strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum) return false;
-  *value = parsed;
-  return true;
 }
 
 bool ParseWindowSize(const std::string& text, int* width, int* height) {
