@@ -64,7 +64,12 @@ bool LinkShippedSpecies(const std::string& shipped, const std::string& user) {
 }
 
 std::string UserSpeciesFolder(const std::string& shipped) {
+  // The links name the shipped folder without the "../" steps it is found by.
+  char* resolved = realpath(shipped.c_str(), nullptr);
+  if (!resolved) return "";
+  const std::string target = std::string(resolved) + "/";
+  free(resolved);
   const std::string folder = DataHomeFolder() + "/gossamire/BFlyData/";
-  if (!MakeOwnFolder(folder) || !LinkShippedSpecies(shipped, folder)) return "";
+  if (!MakeOwnFolder(folder) || !LinkShippedSpecies(target, folder)) return "";
   return folder;
 }

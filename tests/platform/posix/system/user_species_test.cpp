@@ -135,8 +135,13 @@ TEST(UserSpecies, MakesThePrivateFolderAndRefusesAPlantedLink) {
   ASSERT_EQ(mkdir(shipped.c_str(), 0700), 0);
   Write(shipped + "Monarch.bfly", "shipped monarch");
 
-  const std::string folder = UserSpeciesFolder(shipped);
+  ASSERT_EQ(mkdir((temp.Path + "/lib").c_str(), 0700), 0);
+  const std::string folder = UserSpeciesFolder(temp.Path + "/lib/../shipped/");
   EXPECT_EQ(folder, temp.Path + "/data/gossamire/BFlyData/");
+  char* resolved = realpath(shipped.c_str(), nullptr);
+  ASSERT_NE(resolved, nullptr);
+  EXPECT_EQ(LinkTarget(folder + "Monarch.bfly"), std::string(resolved) + "/Monarch.bfly");
+  free(resolved);
   struct stat info;
   ASSERT_EQ(lstat((temp.Path + "/data/gossamire").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
