@@ -18,7 +18,7 @@ if [ "$(wc -l <<<"$modules")" != 1 ] || ! grep -qx 'lib/\([a-z0-9_]*-[a-z0-9_-]*
 fi
 debian=$(cd "$prefix" && find . -path '*lintian*' -o -name 'changelog.Debian*' -o -name triggers)
 [ -z "$debian" ] || { echo "Debian's packaging files in a plain install: $debian"; exit 1; }
-out=$(env -u DISPLAY HOME="$prefix" GOSSAMIRE_REGISTRY="$prefix/store.reg" \
+out=$(env -u DISPLAY -u XDG_DATA_HOME HOME="$prefix" GOSSAMIRE_REGISTRY="$prefix/store.reg" \
       "$prefix/bin/gossamire" --offscreen --size 64x48 --frames 5 --out "$prefix/last.png" 2>&1)
 echo "$out"
 if grep -q "No BFly Data Found" <<<"$out"; then
@@ -26,13 +26,25 @@ if grep -q "No BFly Data Found" <<<"$out"; then
   exit 1
 fi
 grep -q "gossamire: 5 frames" <<<"$out"
+# Installed, the species folder is the user's own, with a link to each
+# shipped species; a link whose species is gone is skipped without a word.
+own="$prefix/.local/share/gossamire/BFlyData"
+[ "$(readlink "$own/GOT-F.bfly")" = "$(realpath "$prefix/share/gossamire/BFlyData")/GOT-F.bfly" ] || {
+  echo "no link to the shipped species in the user's folder $own"
+  exit 1
+}
+ln -s "$prefix/share/gossamire/BFlyData/Gone.bfly" "$own/Gone.bfly"
 # The installed host names the species as the installed module finds them.
-species=$(env -u DISPLAY HOME="$prefix" GOSSAMIRE_REGISTRY="$prefix/store.reg" \
+species=$(env -u DISPLAY -u XDG_DATA_HOME HOME="$prefix" GOSSAMIRE_REGISTRY="$prefix/store.reg" \
           "$prefix/bin/gossamire" --offscreen --size 64x48 --frames 2 --species monarch \
           --out "$prefix/monarch.png" 2>&1) || {
   echo "the installed host did not find the species Monarch: $species"
   exit 1
 }
+if grep -qi "error" <<<"$species"; then
+  echo "a dangling link in the user's species folder showed an error: $species"
+  exit 1
+fi
 # With no pictures in its home, the installed module still shows a picture
 # (the system's wallpapers or its shipped backdrops), never a blank page.
 spread=$(convert "$prefix/last.png" -colorspace gray -format '%[fx:standard_deviation]' info:)

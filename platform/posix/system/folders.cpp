@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/posix/system/bounded_file.h"
+#include "platform/posix/system/user_species.h"
 
 namespace {
 
@@ -165,6 +166,12 @@ const char* PlatformDefaultDataFolder() {
   static char folder[PathLimit];
   const std::string installed = InstalledFolder("BFlyData");
   const std::string buildTree = ModuleFolderAtLoad + "BFlyData/";
+  // Installed, the user's own folder comes first: species are added there
+  // without root, and it links the shipped ones.
+  if (!installed.empty()) {
+    const std::string own = UserSpeciesFolder(installed);
+    if (!own.empty() && Keep(own, folder)) return folder;
+  }
   if (!installed.empty() && Keep(installed, folder)) return folder;
   if (Keep(buildTree, folder)) return folder;
   Keep("./BFlyData/", folder);
