@@ -20,6 +20,11 @@ double PercentileOf(std::vector<double> values, double p) {
 }
 
 void RecordFrame(FrameStats* stats, double cpuMilliseconds) {
+  // The ring is sized once, at the first frame, so the frames after it
+  // allocate nothing.
+  if (stats->CpuMilliseconds.capacity() < KeptFrameTimes) {
+    stats->CpuMilliseconds.reserve(KeptFrameTimes);
+  }
   const size_t slot = static_cast<size_t>(stats->Frames) % KeptFrameTimes;
   if (slot < stats->CpuMilliseconds.size()) {
     stats->CpuMilliseconds[slot] = cpuMilliseconds;
