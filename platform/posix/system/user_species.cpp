@@ -57,7 +57,7 @@ bool LinkShippedSpecies(const std::string& shipped, const std::string& user) {
     if (!IsRegularFile(target) || Exists(link)) continue;
     // A link that fails (another instance made it first, a full disk)
     // only leaves that species out of the user's folder.
-    if (symlink(target.c_str(), link.c_str()) != 0) continue;
+    (void)symlink(target.c_str(), link.c_str());
   }
   closedir(dir);
   return true;
