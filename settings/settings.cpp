@@ -38,8 +38,13 @@ int32_t ReadNumber(const StoredValue& value) { return ReadDwordValue(value.Name,
 
 }  // namespace
 
-void LoadSettings() {
+void ReadBFlyPath(char* folder) {
   const char* dataFolder = PlatformDefaultDataFolder();
+  ReadStringValue(StoredBFlyPath.Name, dataFolder, folder);
+  EndWithSeparator(folder, dataFolder);
+}
+
+void LoadSettings() {
   const char* pictureFolder = PlatformDefaultPictureFolder();
   OpenSettingsKeyForRead(RegistryName);
   Settings.BFlySize = ReadNumber(StoredBFlySize);
@@ -47,9 +52,8 @@ void LoadSettings() {
   Settings.MixBFly = ReadNumber(StoredMixBFly);
   Settings.WantShadow = ReadNumber(StoredWantShadow) != 0;
   Settings.FlySpeed = ReadNumber(StoredFlySpeed);
-  ReadStringValue(StoredBFlyPath.Name, dataFolder, Settings.BFlyPath);
+  ReadBFlyPath(Settings.BFlyPath);
   ReadStringValue(StoredSelectedBFly.Name, StoredSelectedBFly.DefaultText, Settings.SelectedBFly);
-  EndWithSeparator(Settings.BFlyPath, dataFolder);
   Settings.BGType = ReadNumber(StoredBGType);
   ReadStringValue(StoredBGPath.Name, pictureFolder, Settings.BGPath);
   EndWithSeparator(Settings.BGPath, pictureFolder);

@@ -31,6 +31,9 @@ constexpr const char SettingsKeyFormat[] = "Software\\Marrowfen\\%s";
 // Fills Settings from the registry; every value that cannot be read takes its
 // default. Never fails.
 void LoadSettings();
+// "BFly Path" from the open settings key into folder (260 bytes) as the saver
+// reads it: the stored folder, else the default, ending with the separator.
+void ReadBFlyPath(char* folder);
 // Writes Settings to the registry ("BFly Path" is only ever read). Nothing is
 // written, and nothing reported, when the key cannot be opened.
 void SaveSettings();

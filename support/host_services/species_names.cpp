@@ -5,6 +5,7 @@
 #include "base/identity.h"
 #include "formats/bfly_file.h"
 #include "platform/platform.h"
+#include "settings/settings.h"
 #include "settings/settings_key.h"
 
 namespace {
@@ -29,18 +30,11 @@ bool Matches(const SpeciesName& species, const std::string& wanted) {
 }  // namespace
 
 std::string SpeciesFolder() {
-  // As the module reads it: a folder without its separator that cannot
-  // take one is the default.
-  const char* fallback = PlatformDefaultDataFolder();
   char folder[PathSize] = {};
   OpenSettingsKeyForRead(RegistryName);
-  ReadStringValue("BFly Path", fallback, folder);
+  ReadBFlyPath(folder);
   CloseSettingsKey();
-  std::string path = folder;
-  if (!path.empty() && path.back() == '/') return path;
-  if (path.size() + 1 >= PathSize) path = fallback;
-  if (path.empty() || path.back() != '/') path += '/';
-  return path;
+  return folder;
 }
 
 std::vector<SpeciesName> ListSpecies(const std::string& folder) {
