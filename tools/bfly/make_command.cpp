@@ -1,5 +1,7 @@
-// bfly make PICTURE --name NAME -o OUT.bfly [--underside PICTURE] [--preview SHEET.png]
-// bfly make DIR -o FOLDER
+// bfly make PICTURE --name NAME [-o OUT.bfly] [--underside PICTURE] [--preview SHEET.png]
+// bfly make DIR [-o FOLDER]
+// Without -o the species go into the folder the saver reads them from, so
+// the next run shows them.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "support/frame_output/png_output.h"
+#include "support/host_services/species_names.h"
 #include "tools/bfly/commands.h"
 #include "tools/bfly/files.h"
 #include "tools/bfly/make/make_species.h"
@@ -58,8 +61,8 @@ bool Parse(int argc, char** argv, Arguments* a, std::string* why) {
       return false;
     }
   }
-  *why = "needs a PICTURE or DIR and -o";
-  return !a->Input.empty() && !a->Out.empty();
+  *why = "needs a PICTURE or DIR";
+  return !a->Input.empty();
 }
 
 bool IsDirectory(const std::string& path) {
@@ -111,6 +114,8 @@ bool LooksLikePicture(const std::string& file) {
 }
 
 std::string Stem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The species file each picture becomes, in the pictures' order. A picture
 // whose name an earlier one took (a.jpg, then a.png) gets the first "-N"
@@ -198,7 +203,7 @@ int MakeFolder(const Arguments& a) {
     SayProgress(i, files.size(), file, names[i], pictureOf);
     pictureOf[names[i]] = file;
     std::string why;
-    const std::string out = a.Out + "/" + names[i];
+    const std::string out = a.Out + (a.Out.back() == '/' ? "" : "/") + names[i];
     if (MakeOne(a.Input + "/" + file, NameFromFile(file), out, a, nullptr, &why)) {
       written.push_back(out);
     } else {
@@ -225,10 +230,22 @@ int RunMake(int argc, char** argv) {
     if (!a.Name.empty() || !a.Underside.empty() || !a.Preview.empty()) {
       return UsageError("make", "a DIR takes no --name, --underside or --preview");
     }
+    if (a.Out.empty()) a.Out = SpeciesFolder();
     return MakeFolder(a);
   }
   if (a.Name.empty() || a.Name.size() > kMaxName) {
     return UsageError("make", "--name takes a name of 1 to " + std::to_string(kMaxName) + " bytes");
+  }
+  if (a.Out.empty()) {
+    // Named after the picture, as in a folder's run.
+    const std::string folder = SpeciesFolder();
+    if (!ReadyOutputFolder(folder, &why)) {
+      std::fprintf(stderr, "bfly make: the species folder %s cannot be made: %s\n", folder.c_str(),
+                   why.c_str());
+      return 1;
+    }
+    const std::string stem = Stem(BaseName(a.Input));
+    a.Out = folder + (stem.empty() ? "species" : stem) + ".bfly";
   }
   RgbaPicture underside;
   if (!a.Underside.empty() && !ReadRgbaPicture(a.Underside, &underside, &why)) {

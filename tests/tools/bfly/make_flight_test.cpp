@@ -277,3 +277,35 @@ TEST(BflyMake, TheOutputFolderIsMadeWithTheFoldersAboveIt) {
   }
   EXPECT_EQ(ReadText(folder.Folder() + "file"), "keep me");
 }
+
+// Without -o the species go where the saver reads them from ("BFly Path"),
+// the folder made when missing, each named after its picture.
+TEST(BflyMake, WithoutAnOutputTheSpeciesGoIntoTheSaversFolder) {
+  const struct {
+    const char* Input;  // under the temp folder
+    std::vector<std::string> Arguments;
+  } rows[] = {
+      {"in/garden.png", {"--name", "Garden"}},
+      {"in", {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Input);
+    TempFolder folder;
+    folder.AddFolder("in");
+    folder.AddFolder("home");
+    std::string error;
+    ASSERT_TRUE(WritePicture(folder.Folder() + "in/garden.png", &error)) << error;
+    const std::string own = folder.Folder() + "mine/species/";
+    folder.AddFile("store.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
+                                "\"BFly Path\"=\"" + own + "\"\n");
+    std::vector<std::string> args = {"make", folder.Folder() + row.Input};
+    args.insert(args.end(), row.Arguments.begin(), row.Arguments.end());
+    const ProcessResult run =
+        RunProcess(BFLY_TOOL, args,
+                   {{"GOSSAMIRE_REGISTRY", folder.Folder() + "store.reg"},
+                    {"HOME", folder.Folder() + "home"}, {"XDG_DATA_HOME", folder.Folder() + "home"}});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(IsFile(own + "garden.bfly")) << run.Out;
+    EXPECT_NE(run.Out.find(own + "garden.bfly"), std::string::npos) << run.Out;
+  }
+}
