@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <link.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -26,14 +27,28 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The folder of the file that holds this code (libgossamire.so, or a
-// program that links the module statically), ending with '/'.
-std::string ModuleFolder() {
+// True when the code at address belongs to the program itself rather than
+// to a library it loaded.
+bool InMainProgram(void* address) {
   Dl_info info;
-  if (!dladdr(reinterpret_cast<void*>(&PlatformDefaultDataFolder), &info) || !info.dli_fname) {
-    return "./";
-  }
-  char* resolved = realpath(info.dli_fname, nullptr);
+  link_map* holder = nullptr;
+  if (!dladdr1(address, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP)) return false;
+  void* self = dlopen(nullptr, RTLD_LAZY);
+  link_map* program = nullptr;
+  const bool known = self && dlinfo(self, RTLD_DI_LINKMAP, &program) == 0;
+  if (self) dlclose(self);
+  return known && holder == program;
+}
+
+// The folder of the file that holds this code (libgossamire.so, or a
+// program that links the module statically), ending with '/'. A program's
+// own name from dladdr is the one it was started by ("bfly", found on PATH),
+// so for a program the kernel's link names the file.
+std::string ModuleFolder() {
+  void* here = reinterpret_cast<void*>(&PlatformDefaultDataFolder);
+  Dl_info info;
+  if (!dladdr(here, &info) || !info.dli_fname) return "./";
+  char* resolved = realpath(InMainProgram(here) ? "/proc/self/exe" : info.dli_fname, nullptr);
   std::string path = resolved ? resolved : info.dli_fname;
   free(resolved);
   const size_t slash = path.rfind('/');

@@ -278,34 +278,49 @@ TEST(BflyMake, TheOutputFolderIsMadeWithTheFoldersAboveIt) {
   EXPECT_EQ(ReadText(folder.Folder() + "file"), "keep me");
 }
 
-// Without -o the species go where the saver reads them from ("BFly Path"),
-// the folder made when missing, each named after its picture.
+// Without -o the species go where the saver reads them from, the folder
+// made when missing, each named after its picture: the folder "BFly Path"
+// names, else, for an installed tool started by its bare name from PATH, the
+// user's own species folder.
 TEST(BflyMake, WithoutAnOutputTheSpeciesGoIntoTheSaversFolder) {
   const struct {
     const char* Input;  // under the temp folder
     std::vector<std::string> Arguments;
+    bool Installed;  // run as an installed copy, else with "BFly Path" set
+    const char* Folder;  // where the species goes, under the temp folder
   } rows[] = {
-      {"in/garden.png", {"--name", "Garden"}},
-      {"in", {}},
+      {"in/garden.png", {"--name", "Garden"}, false, "mine/species/"},
+      {"in", {}, false, "mine/species/"},
+      {"in/garden.png", {"--name", "Garden"}, true, "home/.local/share/gossamire/BFlyData/"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.Input);
+    SCOPED_TRACE(std::string(row.Input) + (row.Installed ? ", installed" : ""));
     TempFolder folder;
+    const std::string root = folder.Folder();
     folder.AddFolder("in");
     folder.AddFolder("home");
     std::string error;
-    ASSERT_TRUE(WritePicture(folder.Folder() + "in/garden.png", &error)) << error;
-    const std::string own = folder.Folder() + "mine/species/";
-    folder.AddFile("store.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
-                                "\"BFly Path\"=\"" + own + "\"\n");
-    std::vector<std::string> args = {"make", folder.Folder() + row.Input};
-    args.insert(args.end(), row.Arguments.begin(), row.Arguments.end());
-    const ProcessResult run =
-        RunProcess(BFLY_TOOL, args,
-                   {{"GOSSAMIRE_REGISTRY", folder.Folder() + "store.reg"},
-                    {"HOME", folder.Folder() + "home"}, {"XDG_DATA_HOME", folder.Folder() + "home"}});
+    ASSERT_TRUE(WritePicture(root + "in/garden.png", &error)) << error;
+    EnvList env = {{"HOME", root + "home"}, {"XDG_DATA_HOME", ""}, {"PATH", root + "bin:/usr/bin:/bin"}};
+    if (row.Installed) {
+      namespace fs = std::filesystem;
+      fs::create_directories(root + "bin");
+      fs::create_directories(root + "share/gossamire/BFlyData");
+      fs::copy_file(BFLY_TOOL, root + "bin/bfly");
+      fs::copy_file(std::string(SPECIES_DIR) + "/Peacock.bfly", root + "share/gossamire/BFlyData/Peacock.bfly");
+      env.push_back({"GOSSAMIRE_REGISTRY", root + "none.reg"});
+    } else {
+      folder.AddFile("store.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Marrowfen\\Gossamire]\n"
+                                  "\"BFly Path\"=\"" + root + row.Folder + "\"\n");
+      env.push_back({"GOSSAMIRE_REGISTRY", root + "store.reg"});
+    }
+    std::string command = std::string("exec ") + (row.Installed ? "bfly" : BFLY_TOOL) + " make " +
+                          root + row.Input;
+    for (const std::string& a : row.Arguments) command += " " + a;
+    const ProcessResult run = RunProcess("/bin/sh", {"-c", command}, env);
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_TRUE(IsFile(own + "garden.bfly")) << run.Out;
-    EXPECT_NE(run.Out.find(own + "garden.bfly"), std::string::npos) << run.Out;
+    const std::string made = root + row.Folder + "garden.bfly";
+    EXPECT_TRUE(IsFile(made)) << run.Out;
+    EXPECT_NE(run.Out.find(made), std::string::npos) << run.Out;
   }
 }
