@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+
+#include "module/gossamire.h"
 
 namespace {
 
@@ -26,6 +29,16 @@ bool CopyInto(int from, int to, off_t size) {
 }
 
 std::string FileName(int file) { return "/proc/self/fd/" + std::to_string(file); }
+
+// The copy finds the module's shipped data from the original's folder.
+void NameModuleFolder(const std::string& file) {
+  char* resolved = realpath(file.c_str(), nullptr);
+  if (!resolved) return;
+  std::string folder = resolved;
+  free(resolved);
+  folder.resize(folder.rfind('/') + 1);
+  setenv(GOSSAMIRE_MODULE_FOLDER_VARIABLE, folder.c_str(), 1);
+}
 
 }  // namespace
 
@@ -48,6 +61,7 @@ bool LoadModuleCopy(const std::string& path, ModuleCopy* copy, std::string* erro
     if (memory >= 0) close(memory);
     return false;
   }
+  NameModuleFolder(file);
   if (!LoadModuleApi(FileName(memory), &copy->Api, error)) {
     close(memory);
     return false;

@@ -18,7 +18,7 @@ struct ModuleCopy {
 };
 
 // Copies the module at path into a memory file and loads it with its
-// exports. On failure writes a one-line reason and returns false.
+// exports; the copy finds its shipped data beside the original. On failure writes a one-line reason and returns false.
 bool LoadModuleCopy(const std::string& path, ModuleCopy* copy, std::string* error);
 
 // Unloads the copy; a copy the loader keeps (a library marked not to be

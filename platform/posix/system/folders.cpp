@@ -1,5 +1,6 @@
 // The current directory, the path separator and the default folders: the
 // butterfly data shipped beside the module library, and the user's pictures.
+#include "platform/host_contract.h"
 #include "platform/platform.h"
 #include "platform/posix/system/user_folders.h"
 
@@ -26,9 +27,17 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
 // The folder of the file that holds this code (libgossamire.so, or a
-// program that links the module statically), ending with '/'.
+// program that links the module statically), ending with '/'; for a copy of
+// the module loaded from memory, the folder its host names.
 std::string ModuleFolder() {
+  const char* given = getenv(GOSSAMIRE_MODULE_FOLDER_VARIABLE);
+  if (given && *given == '/') return WithSeparator(given);
   Dl_info info;
   if (!dladdr(reinterpret_cast<void*>(&PlatformDefaultDataFolder), &info) || !info.dli_fname) {
     return "./";
@@ -38,11 +47,6 @@ std::string ModuleFolder() {
   free(resolved);
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
-std::string WithSeparator(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
 }
 
 // The user-dirs file is a few lines; a far larger one is no such file.
