@@ -112,6 +112,12 @@ TEST(LayerRun, BackgroundShowsButterfliesOnEveryOutputBeneathTheWindows) {
     SCOPED_TRACE(output);
     const Look look = WaitForButterflies(sway, output, sway.Folder() + "/shot.png", 40.0);
     EXPECT_TRUE(ShowsButterfliesOverPattern(look)) << Describe(look) << "\n" << ReadText(out);
+    // Drawn at exactly the output's size, as the compositor configured it.
+    EXPECT_NE(ReadText(out).find("gossamire: covering " + std::string(output) + " (" +
+                                 std::to_string(OutputWidth) + "x" +
+                                 std::to_string(OutputHeight) + ")"),
+              std::string::npos)
+        << ReadText(out);
   }
   // The full-screen saver of the Wayland mode covers both outputs.
   const std::string windowOut = Fresh(sway.Folder() + "/window.out");
