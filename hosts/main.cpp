@@ -8,6 +8,7 @@
 #include "hosts/offscreen/offscreen_host.h"
 #include "hosts/common/options.h"
 #include "hosts/common/quit_request.h"
+#include "hosts/wayland/layer_run.h"
 #include "hosts/wayland/wayland_host.h"
 #include "hosts/window/window_host.h"
 #include "hosts/xscreensaver/xscreensaver_host.h"
@@ -45,6 +46,8 @@ int RunHost(const ModuleApi& api, const HostOptions& options) {
     code = RunWindowHost(api, options);
   } else if (options.Mode == HostMode::Wayland) {
     code = RunWaylandHost(api, options);
+  } else if (options.Mode == HostMode::Layer) {
+    code = RunLayerHost(options);
   } else {
     code = RunOffscreenHost(api, options);
   }

@@ -46,5 +46,10 @@ typedef int32_t (*GossamireHostWindowHook)(uintptr_t window);
 // covers. When set, a screen grab reads that output through the compositor
 // instead of the X root window; empty takes the first output listed.
 #define GOSSAMIRE_WAYLAND_OUTPUT_VARIABLE "GOSSAMIRE_WAYLAND_OUTPUT"
+// The folder of the module's own file, for a host that loads a private copy
+// of the module from elsewhere (a memory file, one per output): the module
+// finds its shipped data from this folder instead of its copy's. Read when
+// the module is loaded.
+#define GOSSAMIRE_MODULE_FOLDER_VARIABLE "GOSSAMIRE_MODULE_FOLDER"
 
 #endif

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "hosts/common/frame_cap.h"
+
 namespace {
 
 const char Usage[] =
@@ -23,6 +25,13 @@ const char Usage[] =
     "  --wayland         run full screen on every output of the Wayland compositor,\n"
     "                    ending on any input (the default when WAYLAND_DISPLAY is set\n"
     "                    and DISPLAY is not)\n"
+    "  --layer LAYER     draw on every output as a layer of the Wayland desktop:\n"
+    "                    background (a live wallpaper), bottom, top or overlay;\n"
+    "                    input does not end it. Under a screen locker's background\n"
+    "                    plugins (WAYLAND_SOCKET), only the output named by\n"
+    "                    SWAYLOCK_PLUGIN_OUTPUT_NAME when it is set\n"
+    "  --delay USECS     with --layer: the least time from one frame to the next\n"
+    "                    (50000, at most 20 frames a second)\n"
     "  --fullscreen      window mode: cover the whole screen\n"
     "  --size WxH        drawing-area size in pixels (window 1024x768, offscreen 1280x720)\n"
     "  --frames N        end after N frames (offscreen default 300; window: until closed)\n"
@@ -56,7 +65,8 @@ const char UsageTail[] =
     "  (--root --help shows this mode's own text.)\n"
     "\n"
     "Under Wayland any key, button, scroll, touch or pointer motion of more than a\n"
-    "few pixels ends the run, as does the compositor closing the saver.\n"
+    "few pixels ends the run, as does the compositor closing the saver. Input does\n"
+    "not end a --layer run: SIGTERM, SIGINT or the connection's end does.\n"
     "In a window, Escape, q or closing the window ends the run; a resize passes the\n"
     "new size to the module (SetEngineInfo). A quit request from the module ends the\n"
     "run after the call that made it, with the exit code it asked for. Ctrl+C (or\n"
@@ -118,6 +128,25 @@ bool EndsWith(const std::string& path, const char* ending) {
 
 bool EndsWithPng(const std::string& path) { return EndsWith(path, ".png"); }
 
+bool ParseLayer(const std::string& text, HostLayer* layer) {
+  const char* const names[] = {"background", "bottom", "top", "overlay"};
+  for (int i = 0; i < 4; ++i) {
+    if (text == names[i]) {
+      *layer = static_cast<HostLayer>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the command line asks for a layer run: --delay then belongs to it.
+bool HasLayerOption(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--layer") == 0 || strncmp(argv[i], "--layer=", 8) == 0) return true;
+  }
+  return false;
+}
+
 // The first of gossamire's own options on the command line; empty if none.
 std::string FirstHostModeOption(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
@@ -145,15 +174,27 @@ struct Flags {
   bool Wayland = false;
   bool Size = false;
   bool Frames = false;
+  bool Layer = false;
 };
 
 // Resolves the mode and its defaults, and checks options that only make sense
 // in one mode.
 bool Resolve(const Flags& seen, bool haveDisplay, bool haveWayland, HostOptions* o,
              std::string* error) {
-  if (int(seen.Window) + int(seen.Offscreen) + int(seen.Wayland) > 1) {
-    *error = "--window, --offscreen and --wayland exclude each other";
+  if (int(seen.Window) + int(seen.Offscreen) + int(seen.Wayland) + int(seen.Layer) > 1) {
+    *error = "--window, --offscreen, --wayland and --layer exclude each other";
     return false;
+  }
+  if (seen.Layer) {
+    o->Mode = HostMode::Layer;
+    if (!o->Out.empty() || !o->Animation.empty() || o->Every || o->Fullscreen || seen.Frames) {
+      *error = "--out, --every, --fullscreen and --frames do not mix with --layer";
+      return false;
+    }
+    // The compositor gives the size; this one serves if it leaves it to us.
+    if (!seen.Size) o->Width = DefaultWindowWidth, o->Height = DefaultWindowHeight;
+    if (o->DelayMicroseconds < 0) o->DelayMicroseconds = DefaultWallpaperDelayMicroseconds;
+    return true;
   }
   o->Mode = (seen.Offscreen || (!haveDisplay && !seen.Window)) ? HostMode::Offscreen
                                                                : HostMode::Window;
@@ -197,8 +238,10 @@ const char* HostUsage() {
 }
 
 bool IsHostModeOption(const std::string& name) {
-  static const char* const names[] = {"offscreen", "wayland", "fullscreen", "frames", "step",
-                                      "out",       "every",   "settings",   "add-to-xscreensaver"};
+  static const char* const names[] = {"offscreen", "wayland",  "fullscreen",
+                                      "frames",    "step",     "out",
+                                      "every",     "settings", "add-to-xscreensaver",
+                                      "layer"};
   for (const char* known : names) {
     if (name == known) return true;
   }
@@ -223,6 +266,7 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool 
                       HostOptions* options, std::string* error) {
   HostOptions o;
   Flags seen;
+  const bool layerRun = HasLayerOption(argc, argv);
   for (int i = 1; i < argc; ++i) {
     std::string name = argv[i];
     std::string value;
@@ -234,13 +278,15 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool 
       hasValue = true;
     }
     const std::string bare = name.rfind("--", 0) == 0 ? name.substr(2) : std::string();
-    if (IsHackModeOption(bare)) {
+    const bool layerDelay = layerRun && bare == "delay";
+    if (IsHackModeOption(bare) && !layerDelay) {
       *error = UnknownOption(argv[i], bare, argc, argv);
       return false;
     }
     const bool overlay = IsOverlayOption(bare) && bare != "size";
     auto takesValue = name == "--module" || name == "--size" || name == "--frames" ||
                       name == "--step" || name == "--out" || name == "--every" ||
+                      name == "--layer" || layerDelay ||
                       (overlay && OverlayOptionTakesValue(bare));
     if (takesValue && !hasValue) {
       if (i + 1 >= argc) {
@@ -264,6 +310,17 @@ bool ParseHostOptions(int argc, const char* const* argv, bool haveDisplay, bool 
       seen.Offscreen = true;
     } else if (name == "--wayland") {
       seen.Wayland = true;
+    } else if (name == "--layer") {
+      if (!ParseLayer(value, &o.Layer)) {
+        *error = "bad --layer '" + value + "' (want background, bottom, top or overlay)";
+        return false;
+      }
+      seen.Layer = true;
+    } else if (layerDelay) {
+      if (!ParseLong(value.c_str(), 0, 10000000L, &o.DelayMicroseconds)) {
+        *error = "bad --delay '" + value + "' (want microseconds from 0 to 10000000)";
+        return false;
+      }
     } else if (name == "--fullscreen") {
       o.Fullscreen = true;
     } else if (name == "--module") {

@@ -7,7 +7,10 @@
 #include "hosts/common/settings_overlay.h"
 
 enum class HostAction { Run, Help, Settings, AddToXScreenSaver };
-enum class HostMode { Window, Offscreen, Wayland };
+enum class HostMode { Window, Offscreen, Wayland, Layer };
+// The layer-shell layer of a --layer run, bottom-most first (the protocol's
+// own numbers).
+enum class HostLayer { Background = 0, Bottom = 1, Top = 2, Overlay = 3 };
 
 struct HostOptions {
   HostAction Action = HostAction::Run;
@@ -22,6 +25,8 @@ struct HostOptions {
   std::string Out;  // PNG of the last frame (offscreen)
   std::string Animation;  // .webp or .gif of every frame (offscreen)
   long Every = 0;   // also every K-th frame to numbered files; 0 = none
+  HostLayer Layer = HostLayer::Background;  // --layer
+  long DelayMicroseconds = -1;  // --delay with --layer; -1: the mode's default
   SettingsOverlay Overlay;  // --count, --species, ...: this run's settings
 };
 

@@ -38,7 +38,7 @@ void Loop(Run* r, const HostOptions& options, wl_display* display) {
   }
   double previous = WallClockSeconds();
   while (!MustEnd(*r)) {
-    if (!r->Saver.FrameDue) {
+    if (!r->Saver.Gl.FrameDue) {
       if (!DispatchWaylandFor(display, 100)) r->Broken = true;
       continue;
     }

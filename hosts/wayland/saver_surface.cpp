@@ -1,9 +1,5 @@
 #include "hosts/wayland/saver_surface.h"
 
-#include <EGL/eglext.h>
-
-#include <cstdio>
-
 namespace {
 
 void ToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
@@ -30,43 +26,6 @@ void SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
   s->Configured = true;
 }
 const xdg_surface_listener SurfaceListener = {SurfaceConfigure};
-
-void FrameDone(void* data, wl_callback* callback, uint32_t) {
-  wl_callback_destroy(callback);
-  static_cast<SaverSurface*>(data)->FrameDue = true;
-}
-const wl_callback_listener FrameListener = {FrameDone};
-
-bool Fail(SaverSurface* s, std::string* error, const char* what) {
-  char text[160];
-  snprintf(text, sizeof text, "%s (EGL error 0x%x)", what, eglGetError());
-  *error = text;
-  CloseSaverSurface(s);
-  return false;
-}
-
-// Opaque 8-bit colour with a depth buffer: an alpha channel would let the
-// compositor blend the desktop through wherever the frame's alpha is low.
-bool ChooseConfig(EGLDisplay display, EGLConfig* chosen) {
-  const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE,
-                               EGL_OPENGL_BIT,   EGL_RED_SIZE,   8,
-                               EGL_GREEN_SIZE,   8,              EGL_BLUE_SIZE,
-                               8,                EGL_DEPTH_SIZE, 16,
-                               EGL_NONE};
-  EGLConfig configs[64];
-  EGLint count = 0;
-  if (!eglChooseConfig(display, attributes, configs, 64, &count) || count == 0) return false;
-  *chosen = configs[0];
-  for (EGLint i = 0; i < count; ++i) {
-    EGLint alpha = 0;
-    eglGetConfigAttrib(display, configs[i], EGL_ALPHA_SIZE, &alpha);
-    if (alpha == 0) {
-      *chosen = configs[i];
-      break;
-    }
-  }
-  return true;
-}
 
 bool CreateToplevel(WaylandSession* session, wl_output* output, SaverSurface* s) {
   s->Surface = wl_compositor_create_surface(session->Compositor);
@@ -96,46 +55,23 @@ bool OpenSaverSurface(WaylandSession* session, wl_output* output, int fallbackWi
   }
   if (s->Width <= 0 || s->Height <= 0) s->Width = fallbackWidth, s->Height = fallbackHeight;
   s->Resized = false;
-  s->Egl = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, session->Display, nullptr);
-  if (s->Egl == EGL_NO_DISPLAY || !eglInitialize(s->Egl, nullptr, nullptr)) {
-    return Fail(s, error, "no EGL display on the Wayland connection");
+  if (!OpenEglDisplay(session->Display, &s->Egl, error) ||
+      !OpenEglDrawable(s->Egl, s->Surface, s->Width, s->Height, &s->Gl, error)) {
+    CloseSaverSurface(s);
+    return false;
   }
-  EGLConfig config = nullptr;
-  if (!eglBindAPI(EGL_OPENGL_API) || !ChooseConfig(s->Egl, &config)) {
-    return Fail(s, error, "no EGL configuration for desktop OpenGL with a depth buffer");
-  }
-  s->Context = eglCreateContext(s->Egl, config, EGL_NO_CONTEXT, nullptr);
-  if (s->Context == EGL_NO_CONTEXT) return Fail(s, error, "cannot create an OpenGL context");
-  s->Native = wl_egl_window_create(s->Surface, s->Width, s->Height);
-  s->Drawable = eglCreatePlatformWindowSurface(s->Egl, config, s->Native, nullptr);
-  if (s->Drawable == EGL_NO_SURFACE) return Fail(s, error, "cannot create the EGL window surface");
-  if (!eglMakeCurrent(s->Egl, s->Drawable, s->Drawable, s->Context)) {
-    return Fail(s, error, "cannot make the OpenGL context current");
-  }
-  // The compositor's frame callbacks pace the frames, not EGL's own wait.
-  eglSwapInterval(s->Egl, 0);
   return true;
 }
 
 void ApplySaverSize(SaverSurface* s) {
-  if (s->Native) wl_egl_window_resize(s->Native, s->Width, s->Height, 0, 0);
+  if (s->Gl.Native) wl_egl_window_resize(s->Gl.Native, s->Width, s->Height, 0, 0);
 }
 
-bool PresentSaverFrame(SaverSurface* s) {
-  s->FrameDue = false;
-  wl_callback* callback = wl_surface_frame(s->Surface);
-  wl_callback_add_listener(callback, &FrameListener, s);
-  return eglSwapBuffers(s->Egl, s->Drawable) == EGL_TRUE;
-}
+bool PresentSaverFrame(SaverSurface* s) { return SwapAtFrameCallback(s->Egl, &s->Gl, s->Surface); }
 
 void CloseSaverSurface(SaverSurface* s) {
-  if (s->Egl != EGL_NO_DISPLAY) {
-    eglMakeCurrent(s->Egl, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (s->Drawable != EGL_NO_SURFACE) eglDestroySurface(s->Egl, s->Drawable);
-    if (s->Context != EGL_NO_CONTEXT) eglDestroyContext(s->Egl, s->Context);
-    eglTerminate(s->Egl);
-  }
-  if (s->Native) wl_egl_window_destroy(s->Native);
+  CloseEglDrawable(s->Egl, &s->Gl);
+  CloseEglDisplay(&s->Egl);
   if (s->Toplevel) xdg_toplevel_destroy(s->Toplevel);
   if (s->ShellSurface) xdg_surface_destroy(s->ShellSurface);
   if (s->Surface) wl_surface_destroy(s->Surface);

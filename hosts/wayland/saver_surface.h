@@ -4,12 +4,11 @@
 #ifndef GOSSAMIRE_HOSTS_WAYLAND_SAVER_SURFACE_H
 #define GOSSAMIRE_HOSTS_WAYLAND_SAVER_SURFACE_H
 
-#include <EGL/egl.h>
 #include <wayland-client.h>
-#include <wayland-egl.h>
 
 #include <string>
 
+#include "hosts/wayland/egl_drawable.h"
 #include "hosts/wayland/wayland_session.h"
 
 struct SaverSurface {
@@ -17,10 +16,8 @@ struct SaverSurface {
   wl_surface* Surface = nullptr;
   xdg_surface* ShellSurface = nullptr;
   xdg_toplevel* Toplevel = nullptr;
-  wl_egl_window* Native = nullptr;
-  EGLDisplay Egl = EGL_NO_DISPLAY;
-  EGLContext Context = EGL_NO_CONTEXT;
-  EGLSurface Drawable = EGL_NO_SURFACE;
+  EglDisplay Egl;
+  EglDrawable Gl;  // its FrameDue says when to draw
   int Width = 0;  // the size in use
   int Height = 0;
   int PendingWidth = 0;  // from the latest toplevel configure; 0 = ours to choose
@@ -28,7 +25,6 @@ struct SaverSurface {
   bool Configured = false;
   bool Resized = false;  // Width or Height changed since the flag was cleared
   bool Closed = false;   // the compositor asked the toplevel to close
-  bool FrameDue = true;  // the compositor's frame callback came: time to draw
 };
 
 // Creates the toplevel full screen on output (null: the compositor's

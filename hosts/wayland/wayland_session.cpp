@@ -14,7 +14,7 @@ constexpr int StopCheckMs = 50;
 void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
                     const char*, int32_t) {}
 void OutputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
-void OutputDone(void*, wl_output*) {}
+void OutputDone(void* data, wl_output*) { ++static_cast<WaylandOutput*>(data)->Descriptions; }
 void OutputScale(void*, wl_output*, int32_t) {}
 void OutputName(void* data, wl_output*, const char* name) {
   static_cast<WaylandOutput*>(data)->Name = name;
@@ -38,6 +38,9 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
     s->Shell =
         static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
     xdg_wm_base_add_listener(s->Shell, &ShellListener, nullptr);
+  } else if (strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+    s->LayerShell = static_cast<zwlr_layer_shell_v1*>(
+        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
   } else if (strcmp(interface, wl_seat_interface.name) == 0 && !s->Seat) {
     // Version 5 at most: the input listeners handle every event up to it.
     s->SeatVersion = Lower(version, 5);
@@ -48,11 +51,16 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
     // Version 4 brings the output's name, which the screen grab goes by.
     output->Handle = static_cast<wl_output*>(
         wl_registry_bind(registry, name, &wl_output_interface, Lower(version, 4)));
+    output->Global = name;
     wl_output_add_listener(output->Handle, &OutputListener, output);
     s->Outputs.push_back(output);
   }
 }
-void GlobalRemove(void*, wl_registry*, uint32_t) {}
+void GlobalRemove(void* data, wl_registry*, uint32_t name) {
+  for (WaylandOutput* output : static_cast<WaylandSession*>(data)->Outputs) {
+    if (output->Global == name) output->Gone = true;
+  }
+}
 const wl_registry_listener RegistryListener = {Global, GlobalRemove};
 
 void SyncDone(void* data, wl_callback* callback, uint32_t) {
@@ -97,7 +105,7 @@ bool DispatchWaylandUntil(wl_display* display, const bool* done) {
   return true;
 }
 
-bool OpenWaylandSession(WaylandSession* s, std::string* error) {
+bool OpenWaylandSession(WaylandSession* s, std::string* error, WaylandShell shell) {
   s->Display = wl_display_connect(nullptr);
   if (!s->Display) {
     *error = "cannot connect to the Wayland compositor (is WAYLAND_DISPLAY right?)";
@@ -109,8 +117,10 @@ bool OpenWaylandSession(WaylandSession* s, std::string* error) {
   if (!Roundtrip(s->Display) || !Roundtrip(s->Display)) {
     *error = QuitRequested() ? "stopped before the compositor answered"
                              : "the Wayland connection broke";
-  } else if (!s->Compositor || !s->Shell) {
+  } else if (!s->Compositor || (shell == WaylandShell::Xdg && !s->Shell)) {
     *error = "the compositor offers no xdg-shell (xdg_wm_base)";
+  } else if (shell == WaylandShell::Layer && !s->LayerShell) {
+    *error = "the compositor offers no layer shell (zwlr_layer_shell_v1)";
   } else {
     return true;
   }
@@ -126,8 +136,19 @@ void CloseWaylandSession(WaylandSession* s) {
   }
   if (s->Seat) wl_seat_destroy(s->Seat);
   if (s->Shell) xdg_wm_base_destroy(s->Shell);
+  if (s->LayerShell) zwlr_layer_shell_v1_destroy(s->LayerShell);
   if (s->Compositor) wl_compositor_destroy(s->Compositor);
   if (s->Registry) wl_registry_destroy(s->Registry);
   wl_display_disconnect(s->Display);
   *s = WaylandSession{};
+}
+
+void ForgetWaylandOutput(WaylandSession* s, WaylandOutput* output) {
+  for (size_t i = 0; i < s->Outputs.size(); ++i) {
+    if (s->Outputs[i] != output) continue;
+    wl_output_destroy(output->Handle);
+    delete output;
+    s->Outputs.erase(s->Outputs.begin() + static_cast<long>(i));
+    return;
+  }
 }

@@ -1,5 +1,6 @@
 // The current directory, the path separator and the default folders: the
 // butterfly data shipped beside the module library, and the user's pictures.
+#include "platform/host_contract.h"
 #include "platform/platform.h"
 #include "platform/posix/system/user_folders.h"
 
@@ -27,6 +28,11 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
 // True when the code at address belongs to the program itself rather than
 // to a library it loaded.
 bool InMainProgram(void* address) {
@@ -41,10 +47,13 @@ bool InMainProgram(void* address) {
 }
 
 // The folder of the file that holds this code (libgossamire.so, or a
-// program that links the module statically), ending with '/'. A program's
-// own name from dladdr is the one it was started by ("bfly", found on PATH),
-// so for a program the kernel's link names the file.
+// program that links the module statically), ending with '/'; for a copy of
+// the module loaded from memory, the folder its host names. A program's own
+// name from dladdr is the one it was started by ("bfly", found on PATH), so
+// for a program the kernel's link names the file.
 std::string ModuleFolder() {
+  const char* given = getenv(GOSSAMIRE_MODULE_FOLDER_VARIABLE);
+  if (given && *given == '/') return WithSeparator(given);
   void* here = reinterpret_cast<void*>(&PlatformDefaultDataFolder);
   Dl_info info;
   if (!dladdr(here, &info) || !info.dli_fname) return "./";
@@ -53,11 +62,6 @@ std::string ModuleFolder() {
   free(resolved);
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
-std::string WithSeparator(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
 }
 
 // The user-dirs file is a few lines; a far larger one is no such file.

@@ -32,3 +32,24 @@ TEST(FrameCap, ALateFrameStartsThePeriodsAfresh) {
   WaitForNextFrame(&cap, t0 + 1.0);
   EXPECT_NEAR(cap.Next, t0 + 1.03, 1e-9);
 }
+
+// A live wallpaper's period: the delay asked for, twice as long on battery.
+TEST(FrameCap, WallpaperPeriodIsTheDelayAndTwiceItOnBattery) {
+  struct Row {
+    long DelayMicroseconds;
+    bool OnBattery;
+    double Want;
+  };
+  const Row rows[] = {
+      {DefaultWallpaperDelayMicroseconds, false, 0.05},
+      {DefaultWallpaperDelayMicroseconds, true, 0.1},
+      {30000, false, 0.03},
+      {30000, true, 0.06},
+      {0, false, 0.0},
+      {0, true, 0.0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.DelayMicroseconds) + (row.OnBattery ? " on battery" : ""));
+    EXPECT_DOUBLE_EQ(WallpaperFramePeriod(row.DelayMicroseconds, row.OnBattery), row.Want);
+  }
+}

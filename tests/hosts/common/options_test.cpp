@@ -149,7 +149,8 @@ TEST(HostOptions, HelpNamesEveryOption) {
                              "--wayland", "--add-to-xscreensaver", "--count N", "--size N",
                              "--speed", "--shadows", "--no-shadows", "--backdrop", "--folder",
                              "--species NAME", "--root", "--window-id", "--display", "--delay",
-                             "--fps", "CLOCK_THREAD_CPUTIME_ID", "UpdateStuff and\nDrawStuff"}) {
+                             "--fps", "CLOCK_THREAD_CPUTIME_ID", "UpdateStuff and\nDrawStuff",
+                             "--layer LAYER", "SWAYLOCK_PLUGIN_OUTPUT_NAME"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
@@ -268,6 +269,68 @@ TEST(HostOptions, ChoosesWaylandWhenOnlyAWaylandDisplayIsNamed) {
     EXPECT_EQ(o.Mode, row.Want);
   }
   EXPECT_NE(std::string(HostUsage()).find("--wayland"), std::string::npos);
+}
+
+// The layer run: its layer, its own default frame delay (a live wallpaper's
+// 20 frames a second), and --delay, which belongs to it as to the display
+// mode; in any display setting.
+TEST(HostOptions, TakesALayerRunWithItsLayerAndFrameDelay) {
+  struct Row {
+    std::vector<const char*> Args;
+    bool HaveDisplay, HaveWayland;
+    HostLayer Layer;
+    long Delay;
+  };
+  const std::vector<Row> rows = {
+      {{"--layer", "background"}, false, true, HostLayer::Background, 50000},
+      {{"--layer=bottom"}, true, false, HostLayer::Bottom, 50000},
+      {{"--layer", "top", "--delay", "100000"}, false, false, HostLayer::Top, 100000},
+      {{"--delay=0", "--layer", "overlay"}, false, true, HostLayer::Overlay, 0},
+      {{"--layer", "background", "--count", "20", "--module", "/tmp/m.so"}, false, true,
+       HostLayer::Background, 50000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Joined(row.Args));
+    std::vector<const char*> args = row.Args;
+    args.insert(args.begin(), "gossamire");
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions(static_cast<int>(args.size()), args.data(), row.HaveDisplay,
+                                 row.HaveWayland, &o, &error))
+        << error;
+    EXPECT_EQ(o.Mode, HostMode::Layer);
+    EXPECT_EQ(o.Layer, row.Layer);
+    EXPECT_EQ(o.DelayMicroseconds, row.Delay);
+  }
+}
+
+TEST(HostOptions, RefusesABadLayerRunWithAReason) {
+  struct Row {
+    std::vector<const char*> Args;
+    const char* Reason;  // a part of the one-line message
+  };
+  const std::vector<Row> rows = {
+      {{"--layer", "wallpaper"}, "bad --layer 'wallpaper' (want background, bottom, top or overlay)"},
+      {{"--layer", "Background"}, "bad --layer"},
+      {{"--layer", ""}, "bad --layer"},
+      {{"--layer"}, "--layer needs a value"},
+      {{"--layer", "top", "--wayland"}, "exclude each other"},
+      {{"--window", "--layer", "top"}, "exclude each other"},
+      {{"--layer", "top", "--out", "a.png"}, "do not mix with --layer"},
+      {{"--layer", "top", "--frames", "3"}, "do not mix with --layer"},
+      {{"--layer", "top", "--fullscreen"}, "do not mix with --layer"},
+      {{"--layer", "top", "--delay", "-1"}, "bad --delay '-1'"},
+      {{"--layer", "top", "--delay", "10000001"}, "bad --delay"},
+      {{"--layer", "top", "--delay", "5ms"}, "bad --delay"},
+      {{"--wayland", "--delay", "50000"}, "XScreenSaver display mode"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Joined(row.Args));
+    HostOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(row.Args, false, &o, &error));
+    EXPECT_NE(error.find(row.Reason), std::string::npos) << error;
+  }
 }
 
 TEST(FrameStats, MeanAndNearestRankPercentile) {
