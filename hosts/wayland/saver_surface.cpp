@@ -68,8 +68,26 @@ bool ChooseConfig(EGLDisplay display, EGLConfig* chosen) {
   return true;
 }
 
+const OutputPixels* PixelsOf(const WaylandSession& session, wl_output* output) {
+  for (const WaylandOutput* o : session.Outputs) {
+    if (o->Handle == output) return &o->Pixels;
+  }
+  return nullptr;
+}
+
+// The buffer's size and scale for the size in use, told to the compositor
+// for the next swap.
+void ChoosePixels(SaverSurface* s) {
+  const BufferLayout layout = CurrentBufferLayout(s->Scaling, s->Width, s->Height);
+  ApplyBufferLayout(&s->Scaling, layout, s->Width, s->Height);
+  s->PixelWidth = layout.Width;
+  s->PixelHeight = layout.Height;
+}
+
 bool CreateToplevel(WaylandSession* session, wl_output* output, SaverSurface* s) {
   s->Surface = wl_compositor_create_surface(session->Compositor);
+  StartSurfaceScale(session->Scaling, s->Surface, PixelsOf(*session, output), &s->Resized,
+                    &s->Scaling);
   s->ShellSurface = xdg_wm_base_get_xdg_surface(session->Shell, s->Surface);
   xdg_surface_add_listener(s->ShellSurface, &SurfaceListener, s);
   s->Toplevel = xdg_surface_get_toplevel(s->ShellSurface);
@@ -106,7 +124,8 @@ bool OpenSaverSurface(WaylandSession* session, wl_output* output, int fallbackWi
   }
   s->Context = eglCreateContext(s->Egl, config, EGL_NO_CONTEXT, nullptr);
   if (s->Context == EGL_NO_CONTEXT) return Fail(s, error, "cannot create an OpenGL context");
-  s->Native = wl_egl_window_create(s->Surface, s->Width, s->Height);
+  ChoosePixels(s);
+  s->Native = wl_egl_window_create(s->Surface, s->PixelWidth, s->PixelHeight);
   s->Drawable = eglCreatePlatformWindowSurface(s->Egl, config, s->Native, nullptr);
   if (s->Drawable == EGL_NO_SURFACE) return Fail(s, error, "cannot create the EGL window surface");
   if (!eglMakeCurrent(s->Egl, s->Drawable, s->Drawable, s->Context)) {
@@ -118,7 +137,8 @@ bool OpenSaverSurface(WaylandSession* session, wl_output* output, int fallbackWi
 }
 
 void ApplySaverSize(SaverSurface* s) {
-  if (s->Native) wl_egl_window_resize(s->Native, s->Width, s->Height, 0, 0);
+  ChoosePixels(s);
+  if (s->Native) wl_egl_window_resize(s->Native, s->PixelWidth, s->PixelHeight, 0, 0);
 }
 
 bool PresentSaverFrame(SaverSurface* s) {
@@ -138,6 +158,7 @@ void CloseSaverSurface(SaverSurface* s) {
   if (s->Native) wl_egl_window_destroy(s->Native);
   if (s->Toplevel) xdg_toplevel_destroy(s->Toplevel);
   if (s->ShellSurface) xdg_surface_destroy(s->ShellSurface);
+  StopSurfaceScale(&s->Scaling);
   if (s->Surface) wl_surface_destroy(s->Surface);
   if (s->Session && s->Session->Display) wl_display_flush(s->Session->Display);
   *s = SaverSurface{};

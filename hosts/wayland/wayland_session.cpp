@@ -11,13 +11,21 @@ namespace {
 // How often a wait for the compositor looks for a stop signal.
 constexpr int StopCheckMs = 50;
 
-void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                    const char*, int32_t) {}
-void OutputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+WaylandOutput* Of(void* data) { return static_cast<WaylandOutput*>(data); }
+
+void OutputGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                    const char*, const char*, int32_t transform) {
+  Of(data)->Pixels.Transform = transform;
+}
+void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+  if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+  Of(data)->Pixels.ModeWidth = width;
+  Of(data)->Pixels.ModeHeight = height;
+}
 void OutputDone(void*, wl_output*) {}
-void OutputScale(void*, wl_output*, int32_t) {}
+void OutputScale(void* data, wl_output*, int32_t factor) { Of(data)->Pixels.Scale = factor; }
 void OutputName(void* data, wl_output*, const char* name) {
-  static_cast<WaylandOutput*>(data)->Name = name;
+  Of(data)->Name = name;
 }
 void OutputDescription(void*, wl_output*, const char*) {}
 const wl_output_listener OutputListener = {OutputGeometry, OutputMode,  OutputDone,
@@ -50,6 +58,8 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
         wl_registry_bind(registry, name, &wl_output_interface, Lower(version, 4)));
     wl_output_add_listener(output->Handle, &OutputListener, output);
     s->Outputs.push_back(output);
+  } else {
+    BindScaleGlobal(&s->Scaling, registry, name, interface);
   }
 }
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
@@ -125,6 +135,7 @@ void CloseWaylandSession(WaylandSession* s) {
     delete output;
   }
   if (s->Seat) wl_seat_destroy(s->Seat);
+  ReleaseScaleGlobals(&s->Scaling);
   if (s->Shell) xdg_wm_base_destroy(s->Shell);
   if (s->Compositor) wl_compositor_destroy(s->Compositor);
   if (s->Registry) wl_registry_destroy(s->Registry);

@@ -1,5 +1,6 @@
 // A connection to the Wayland compositor with the globals the saver needs:
-// compositor, xdg-shell, the seat and every output (with its name).
+// compositor, xdg-shell, the seat, every output (with its name and pixels)
+// and what a fractional scale needs.
 #ifndef GOSSAMIRE_HOSTS_WAYLAND_WAYLAND_SESSION_H
 #define GOSSAMIRE_HOSTS_WAYLAND_WAYLAND_SESSION_H
 
@@ -8,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/wayland/output_scale.h"
 #include "xdg-shell-client-protocol.h"
 
 struct WaylandOutput {
   wl_output* Handle = nullptr;
   std::string Name;  // empty when the compositor gives none (wl_output before version 4)
+  OutputPixels Pixels;
 };
 
 struct WaylandSession {
@@ -22,6 +25,7 @@ struct WaylandSession {
   xdg_wm_base* Shell = nullptr;
   wl_seat* Seat = nullptr;
   uint32_t SeatVersion = 0;
+  ScaleGlobals Scaling;
   std::vector<WaylandOutput*> Outputs;  // in the compositor's order
 };
 
