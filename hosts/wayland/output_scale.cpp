@@ -106,6 +106,12 @@ BufferLayout CurrentBufferLayout(const SurfaceScale& s, int logicalWidth, int lo
   return ChooseBufferLayout(logicalWidth, logicalHeight, in);
 }
 
+bool BufferLayoutOutdated(const SurfaceScale& s, int logicalWidth, int logicalHeight) {
+  const BufferLayout now = CurrentBufferLayout(s, logicalWidth, logicalHeight);
+  return now.Width != s.Applied.Width || now.Height != s.Applied.Height ||
+         now.BufferScale != s.Applied.BufferScale || now.Viewport != s.Applied.Viewport;
+}
+
 void ApplyBufferLayout(SurfaceScale* s, const BufferLayout& layout, int logicalWidth,
                        int logicalHeight) {
   // set_buffer_scale came with wl_surface version 3.

@@ -74,6 +74,10 @@ void StartSurfaceScale(const ScaleGlobals& globals, wl_surface* surface,
 // The layout for the logical size with what is known now.
 BufferLayout CurrentBufferLayout(const SurfaceScale& scale, int logicalWidth, int logicalHeight);
 
+// Whether what is known now asks for another layout than the one applied
+// (the output's scale or mode changed since).
+bool BufferLayoutOutdated(const SurfaceScale& scale, int logicalWidth, int logicalHeight);
+
 // Tells the compositor how the next buffer maps onto the logical size; it
 // takes effect at the next commit (the buffer swap).
 void ApplyBufferLayout(SurfaceScale* scale, const BufferLayout& layout, int logicalWidth,

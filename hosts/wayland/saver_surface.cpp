@@ -145,7 +145,10 @@ bool PresentSaverFrame(SaverSurface* s) {
   s->FrameDue = false;
   wl_callback* callback = wl_surface_frame(s->Surface);
   wl_callback_add_listener(callback, &FrameListener, s);
-  return eglSwapBuffers(s->Egl, s->Drawable) == EGL_TRUE;
+  const bool swapped = eglSwapBuffers(s->Egl, s->Drawable) == EGL_TRUE;
+  // An output's scale may change with no new size for the surface.
+  if (BufferLayoutOutdated(s->Scaling, s->Width, s->Height)) s->Resized = true;
+  return swapped;
 }
 
 void CloseSaverSurface(SaverSurface* s) {

@@ -66,6 +66,11 @@ bool Sharp(const FrameLook& look) {
          look.RedShare > 0.999 && look.CheckerShare > 0.999;
 }
 
+// How many times the module was told the size to draw at.
+size_t DrawingSizes(const std::string& text) {
+  return LinesStartingWith(text, "fake: SetEngineInfo ").size();
+}
+
 // The size the module was last told to draw at ("" before any).
 std::string LastDrawingSize(const std::string& text) {
   const std::vector<std::string> lines = LinesStartingWith(text, "fake: SetEngineInfo ");
@@ -79,7 +84,12 @@ struct ScaleRow {
   const char* Scale;    // as swaymsg takes it
   const char* Logical;  // the output's size in logical pixels, for the trace
   bool PixelExact;      // whether the compositor can show a frame pixel for pixel
+  bool DuringTheRun;    // the scale changes from 1 while the saver runs
 };
+
+int SetScale(const HeadlessSway& sway, const char* scale) {
+  return RunToEnd("swaymsg", {"output", "HEADLESS-1", "scale", scale}, sway.ClientEnv());
+}
 
 // Each headless output has 1280x720 pixels whatever its scale; sway gives
 // fractional scales to its clients as the integer above them, so at 1.25
@@ -88,25 +98,38 @@ struct ScaleRow {
 // surface of that width by 1280/1279.5: there only the size is checked.
 TEST(WaylandHostScale, TheSaverDrawsAtTheOutputsPixelSizeAndIsShownPixelForPixel) {
   const ScaleRow rows[] = {
-      {"2", "640x360", true}, {"1.25", "1024x576", true}, {"1.5", "853x480", false}};
+      {"2", "640x360", true, false},
+      {"1.25", "1024x576", true, false},
+      {"1.5", "853x480", false, false},
+      {"2", "640x360", true, true},
+  };
   HeadlessSway sway(1);
   ASSERT_TRUE(sway.Running()) << "no headless sway: " << sway.Failure();
   for (const ScaleRow& row : rows) {
-    SCOPED_TRACE(std::string("scale ") + row.Scale + ", logical " + row.Logical);
-    ASSERT_EQ(RunToEnd("swaymsg", {"output", "HEADLESS-1", "scale", row.Scale}, sway.ClientEnv()),
-              0);
+    SCOPED_TRACE(std::string("scale ") + row.Scale + ", logical " + row.Logical +
+                 (row.DuringTheRun ? ", set during the run" : ""));
+    ASSERT_EQ(SetScale(sway, row.DuringTheRun ? "1" : row.Scale), 0);
     // A file of the row's own: the last row's text must not pass for this one's.
-    const std::string out = sway.Folder() + "/scaled-" + row.Scale + ".out";
+    const std::string out = sway.Folder() + "/scaled-" + row.Scale +
+                            (row.DuringTheRun ? "-during" : "") + ".out";
     ChildProcess saver(Host, {"--wayland", "--module", FakeModule},
                        With(sway.ClientEnv(), {{"FAKE_CHECKER", "1"}}), out);
     ASSERT_TRUE(WaitForText(out, "fake: DrawStuff", 30.0, 5)) << ReadText(out);
-    const std::string shot = sway.Folder() + "/scaled.png";
+    // Sizes told before the scale changes do not count.
+    size_t before = 0;
+    if (row.DuringTheRun) {
+      before = DrawingSizes(ReadText(out));
+      ASSERT_EQ(SetScale(sway, row.Scale), 0);
+    }
     // The first configure may leave the size to the saver: the output's
     // own size follows.
-    for (int tries = 0; tries < 100 && LastDrawingSize(ReadText(out)) != "1280x720"; ++tries) {
-      usleep(100 * 1000);
-    }
-    EXPECT_EQ(LastDrawingSize(ReadText(out)), "1280x720") << ReadText(out);
+    const auto told = [&] {
+      const std::string text = ReadText(out);
+      return DrawingSizes(text) > before && LastDrawingSize(text) == "1280x720";
+    };
+    for (int tries = 0; tries < 100 && !told(); ++tries) usleep(100 * 1000);
+    EXPECT_TRUE(told()) << ReadText(out);
+    const std::string shot = sway.Folder() + "/scaled.png";
     FrameLook look;
     for (int tries = 0; tries < 40 && row.PixelExact && !Sharp(look); ++tries) {
       if (tries) usleep(250 * 1000);
