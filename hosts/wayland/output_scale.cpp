@@ -22,8 +22,7 @@ void PixelSize(const OutputPixels& output, int64_t* width, int64_t* height) {
 // Whether a surface of w x h logical pixels has the output's shape (to a
 // logical pixel's rounding) while the output's pixels are no multiple of w x h
 // at its integer scale.
-bool FractionallyScaledOutput(int64_t w, int64_t h, int64_t pixelW, int64_t pixelH,
-                              int64_t scale) {
+bool FractionallyScaledOutput(int64_t w, int64_t h, int64_t pixelW, int64_t pixelH, int64_t scale) {
   if (pixelW <= 0 || pixelH <= 0) return false;
   if (pixelW == w * scale && pixelH == h * scale) return false;
   const int64_t slack = pixelW > pixelH ? pixelW : pixelH;
@@ -46,11 +45,10 @@ const wp_fractional_scale_v1_listener FractionalListener = {PreferredScale};
 
 }  // namespace
 
-bool BindScaleGlobal(ScaleGlobals* g, wl_registry* registry, uint32_t name,
-                     const char* interface) {
+bool BindScaleGlobal(ScaleGlobals* g, wl_registry* registry, uint32_t name, const char* interface) {
   if (strcmp(interface, wp_viewporter_interface.name) == 0 && !g->Viewporter) {
-    g->Viewporter = static_cast<wp_viewporter*>(
-        wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+    g->Viewporter =
+        static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
     return true;
   }
   if (strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0 && !g->Fractional) {
@@ -81,12 +79,14 @@ BufferLayout ChooseBufferLayout(int logicalWidth, int logicalHeight, const Scale
     return Layout(pixelW, pixelH, 1, true);
   }
   // The buffer's sides must be multiples of its scale: bound the scale, not the sides.
-  if (scale * largest > MaxSurfaceSide) scale = largest >= MaxSurfaceSide ? 1 : MaxSurfaceSide / largest;
+  if (scale * largest > MaxSurfaceSide) {
+    scale = largest >= MaxSurfaceSide ? 1 : MaxSurfaceSide / largest;
+  }
   return Layout(w * scale, h * scale, static_cast<int>(scale), false);
 }
 
-void StartSurfaceScale(const ScaleGlobals& globals, wl_surface* surface,
-                       const OutputPixels* output, bool* changed, SurfaceScale* s) {
+void StartSurfaceScale(const ScaleGlobals& globals, wl_surface* surface, const OutputPixels* output,
+                       bool* changed, SurfaceScale* s) {
   s->Surface = surface;
   s->Output = output;
   s->Changed = changed;

@@ -25,8 +25,8 @@ void ReleaseScaleGlobals(ScaleGlobals* globals);
 
 // What wl_output says about an output's pixels.
 struct OutputPixels {
-  int32_t Scale = 1;       // the integer scale
-  int32_t ModeWidth = 0;   // the current mode, untransformed; 0 while unknown
+  int32_t Scale = 1;      // the integer scale
+  int32_t ModeWidth = 0;  // the current mode, untransformed; 0 while unknown
   int32_t ModeHeight = 0;
   int32_t Transform = WL_OUTPUT_TRANSFORM_NORMAL;
 };
@@ -68,8 +68,8 @@ struct SurfaceScale {
 // Starts following the compositor's preferred scale for surface (before its
 // first commit). output (may be null) must stay while the surface does;
 // *changed is set whenever the layout must be chosen anew.
-void StartSurfaceScale(const ScaleGlobals& globals, wl_surface* surface,
-                       const OutputPixels* output, bool* changed, SurfaceScale* scale);
+void StartSurfaceScale(const ScaleGlobals& globals, wl_surface* surface, const OutputPixels* output,
+                       bool* changed, SurfaceScale* scale);
 
 // The layout for the logical size with what is known now.
 BufferLayout CurrentBufferLayout(const SurfaceScale& scale, int logicalWidth, int logicalHeight);

@@ -89,11 +89,10 @@ GVariant* AskOnBattery(GDBusConnection* bus, GMainContext* context, gint64 deadl
   GCancellable* cancel = g_cancellable_new();
   auto* pending = new Pending;
   // No auto-start: a UPower that is not running has nothing to say.
-  g_dbus_connection_call(bus, "org.freedesktop.UPower", "/org/freedesktop/UPower",
-                         "org.freedesktop.DBus.Properties", "Get",
-                         g_variant_new("(ss)", "org.freedesktop.UPower", "OnBattery"),
-                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                         static_cast<gint>(leftMs), cancel, OnReply, pending);
+  g_dbus_connection_call(
+      bus, "org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.DBus.Properties",
+      "Get", g_variant_new("(ss)", "org.freedesktop.UPower", "OnBattery"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<gint>(leftMs), cancel, OnReply, pending);
   GVariant* reply = Await(context, pending, cancel, deadline).Reply;
   g_object_unref(cancel);
   return reply;

@@ -110,8 +110,8 @@ TEST(WaylandHostScale, TheSaverDrawsAtTheOutputsPixelSizeAndIsShownPixelForPixel
                  (row.DuringTheRun ? ", set during the run" : ""));
     ASSERT_EQ(SetScale(sway, row.DuringTheRun ? "1" : row.Scale), 0);
     // A file of the row's own: the last row's text must not pass for this one's.
-    const std::string out = sway.Folder() + "/scaled-" + row.Scale +
-                            (row.DuringTheRun ? "-during" : "") + ".out";
+    const std::string out =
+        sway.Folder() + "/scaled-" + row.Scale + (row.DuringTheRun ? "-during" : "") + ".out";
     ChildProcess saver(Host, {"--wayland", "--module", FakeModule},
                        With(sway.ClientEnv(), {{"FAKE_CHECKER", "1"}}), out);
     ASSERT_TRUE(WaitForText(out, "fake: DrawStuff", 30.0, 5)) << ReadText(out);

@@ -16,13 +16,14 @@ std::string Mode;
 
 std::string Introspection() {
   const char* type = Mode == "text" ? "s" : "b";
-  return std::string("<node><interface name='org.freedesktop.UPower'>"
-                     "<property name='OnBattery' type='") +
+  return std::string(
+             "<node><interface name='org.freedesktop.UPower'>"
+             "<property name='OnBattery' type='") +
          type + "' access='read'/></interface></node>";
 }
 
-GVariant* GetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                      const gchar* name, GError**, gpointer) {
+GVariant* GetProperty(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name,
+                      GError**, gpointer) {
   if (strcmp(name, "OnBattery") != 0) return nullptr;
   if (Mode == "text") return g_variant_new_string("true");
   return g_variant_new_boolean(Mode == "true");
