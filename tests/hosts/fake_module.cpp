@@ -7,10 +7,11 @@
 // host's hook with the code in FAKE_QUIT_CODE. FAKE_SETUP_PAUSE_MS makes
 // every SetupStuff call take that long. FAKE_CHECKER paints the bottom half
 // a checker of single black and white pixels, which any stretching of the
-// frame on the way to the screen blurs or breaks. FAKE_IGNORE_SIGTERM makes the first
-// SetupStuff ignore SIGTERM from then on, as a saver that hangs would, and
-// name its process ("fake: ignoring SIGTERM in N"). Built a second time with
-// FAKE_PARTIAL, when it lacks DrawStuff and HandleInteractiveStuff.
+// frame on the way to the screen blurs or breaks. FAKE_IGNORE_SIGTERM makes
+// the first SetupStuff ignore SIGTERM from then on, as a saver that hangs
+// would, and name its process ("fake: ignoring SIGTERM in N"). Built a
+// second time with FAKE_PARTIAL, when it lacks DrawStuff and
+// HandleInteractiveStuff.
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -111,7 +112,9 @@ void PaintBottomHalfChecker() {
   if (Width < 1 || rows < 1) return;
   std::vector<unsigned char> pixels(static_cast<size_t>(Width) * rows);
   for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < Width; ++x) pixels[static_cast<size_t>(y) * Width + x] = (x + y) % 2 ? 0 : 255;
+    for (int x = 0; x < Width; ++x) {
+      pixels[static_cast<size_t>(y) * Width + x] = (x + y) % 2 ? 0 : 255;
+    }
   }
   glViewport(0, 0, Width, Height);
   glMatrixMode(GL_PROJECTION);
