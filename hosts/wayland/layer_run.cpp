@@ -18,6 +18,7 @@
 #include "hosts/wayland/layer_surface.h"
 #include "hosts/wayland/wayland_session.h"
 #include "module/gossamire.h"
+#include "support/host_services/battery.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ namespace {
 // the wait is seen this late at most. Waking four times a second costs
 // nothing measurable while nothing is drawn.
 constexpr int RestCheckMs = 250;
+// How often the power source is asked about.
+constexpr double PowerCheckSeconds = 30.0;
 // The longest time step passed on: a wallpaper that was hidden for minutes
 // goes on where it stopped instead of jumping.
 constexpr double MaxStepSeconds = 0.25;
@@ -52,6 +55,9 @@ struct LayerRun {
   bool Locker = false;      // the connection came in WAYLAND_SOCKET
   std::string OnlyOutput;   // SWAYLOCK_PLUGIN_OUTPUT_NAME; empty: every output
   double Period = 0.0;
+  bool PowerKnown = false;
+  bool OnBattery = false;
+  double PowerAskedAt = 0.0;  // wall-clock seconds
   WaylandSession Session;
   EglDisplay Egl;
   std::vector<std::unique_ptr<OutputRun>> Runs;
@@ -186,7 +192,7 @@ bool Turn(LayerRun* run) {
     r->Previous = now;
     AdvanceFrameCap(&r->Pace, now);
     if (!RunFrame(&r->Driver, step)) return false;
-    if (!SwapAtFrameCallback(run->Egl, &r->Layer.Gl, r->Layer.Surface)) run->Broken = true;
+    if (!PresentLayerFrame(run->Egl, &r->Layer)) run->Broken = true;
   }
   return true;
 }
@@ -206,8 +212,29 @@ int WaitMs(const LayerRun& run) {
   return wait;
 }
 
+// A live wallpaper draws half as often on battery. UPower is asked now and
+// then rather than followed: the answer changes seldom, and each question
+// is bounded.
+void FollowPowerSource(LayerRun* run) {
+  const double now = WallClockSeconds();
+  if (run->PowerKnown && now - run->PowerAskedAt < PowerCheckSeconds) return;
+  run->PowerAskedAt = now;
+  const bool onBattery = RunningOnBattery();
+  if (run->PowerKnown && onBattery == run->OnBattery) return;
+  const bool first = !run->PowerKnown;
+  run->PowerKnown = true;
+  run->OnBattery = onBattery;
+  run->Period = WallpaperFramePeriod(run->Options->DelayMicroseconds, onBattery);
+  for (auto& r : run->Runs) r->Pace.Period = run->Period;
+  if (first && !onBattery) return;  // mains from the start: nothing to say
+  printf("gossamire: %s battery: a frame at most every %.0f ms\n", onBattery ? "on" : "off",
+         run->Period * 1000.0);
+  fflush(stdout);
+}
+
 void Loop(LayerRun* run) {
   while (!QuitRequested() && !run->Broken) {
+    FollowPowerSource(run);
     CoverNewOutputs(run);
     EndClosedOutputs(run);
     if (!Turn(run)) return;
@@ -230,8 +257,6 @@ int RunLayerHost(const HostOptions& options) {
   auto run = std::make_unique<LayerRun>();
   run->Options = &options;
   run->ModulePath = options.ModulePath.empty() ? DefaultModulePath() : options.ModulePath;
-  // The hook the lead wires to the battery: half the frames on battery.
-  run->Period = WallpaperFramePeriod(options.DelayMicroseconds, false);
   const char* socket = getenv("WAYLAND_SOCKET");
   run->Locker = socket && *socket;
   const char* only = getenv("SWAYLOCK_PLUGIN_OUTPUT_NAME");

@@ -20,11 +20,23 @@ void Configure(void* data, zwlr_layer_surface_v1* role, uint32_t serial, uint32_
 void Closed(void* data, zwlr_layer_surface_v1*) { static_cast<LayerSurface*>(data)->Closed = true; }
 const zwlr_layer_surface_v1_listener Listener = {Configure, Closed};
 
+// Chooses the buffer for the size in use and tells the compositor how it
+// maps, for the next swap.
+void ChooseLayerPixels(LayerSurface* s, int* width, int* height) {
+  const BufferLayout layout = CurrentBufferLayout(s->Scaling, s->Width, s->Height);
+  ApplyBufferLayout(&s->Scaling, layout, s->Width, s->Height);
+  *width = layout.Width;
+  *height = layout.Height;
+  s->Resized = false;
+}
+
 }  // namespace
 
 void StartLayerSurface(WaylandSession* session, wl_output* output, uint32_t layer,
                        LayerSurface* s) {
   s->Surface = wl_compositor_create_surface(session->Compositor);
+  StartSurfaceScale(session->Scaling, s->Surface, PixelsOfOutput(*session, output), &s->Resized,
+                    &s->Scaling);
   s->Role = zwlr_layer_shell_v1_get_layer_surface(session->LayerShell, s->Surface, output, layer,
                                                   "gossamire");
   zwlr_layer_surface_v1_add_listener(s->Role, &Listener, s);
@@ -39,27 +51,33 @@ void StartLayerSurface(WaylandSession* session, wl_output* output, uint32_t laye
 }
 
 void LayerBufferSize(const LayerSurface& s, int* width, int* height) {
-  *width = s.Width;
-  *height = s.Height;
+  const BufferLayout layout = CurrentBufferLayout(s.Scaling, s.Width, s.Height);
+  *width = layout.Width;
+  *height = layout.Height;
 }
 
 bool AttachLayerDrawable(const EglDisplay& egl, LayerSurface* s, std::string* error) {
   int width = 0, height = 0;
-  LayerBufferSize(*s, &width, &height);
-  s->Resized = false;
+  ChooseLayerPixels(s, &width, &height);
   return OpenEglDrawable(egl, s->Surface, width, height, &s->Gl, error);
 }
 
 void ApplyLayerSize(LayerSurface* s) {
   int width = 0, height = 0;
-  LayerBufferSize(*s, &width, &height);
+  ChooseLayerPixels(s, &width, &height);
   if (s->Gl.Native) wl_egl_window_resize(s->Gl.Native, width, height, 0, 0);
-  s->Resized = false;
+}
+
+bool PresentLayerFrame(const EglDisplay& egl, LayerSurface* s) {
+  const bool swapped = SwapAtFrameCallback(egl, &s->Gl, s->Surface);
+  if (BufferLayoutOutdated(s->Scaling, s->Width, s->Height)) s->Resized = true;
+  return swapped;
 }
 
 void CloseLayerSurface(const EglDisplay& egl, LayerSurface* s) {
   CloseEglDrawable(egl, &s->Gl);
   if (s->Role) zwlr_layer_surface_v1_destroy(s->Role);
+  StopSurfaceScale(&s->Scaling);
   if (s->Surface) wl_surface_destroy(s->Surface);
   *s = LayerSurface{};
 }

@@ -10,16 +10,18 @@
 #include <string>
 
 #include "hosts/wayland/egl_drawable.h"
+#include "hosts/wayland/output_scale.h"
 #include "hosts/wayland/wayland_session.h"
 
 struct LayerSurface {
   wl_surface* Surface = nullptr;
   zwlr_layer_surface_v1* Role = nullptr;
   EglDrawable Gl;
+  SurfaceScale Scaling;
   int Width = 0;  // the configured size in surface coordinates
   int Height = 0;
   bool Configured = false;
-  bool Resized = false;  // a configure changed the size since the flag was cleared
+  bool Resized = false;  // the size or the scale changed since the flag was cleared
   bool Closed = false;   // the compositor will not show the surface again
 };
 
@@ -31,15 +33,22 @@ void StartLayerSurface(WaylandSession* session, wl_output* output, uint32_t laye
                        LayerSurface* surface);
 
 // The size in pixels of the buffers drawn for the surface: the configured
-// size (buffer scale 1). A buffer of any other size is a protocol error for a
-// screen locker, so every drawable size comes from here.
+// size at the output's scale (a whole multiple of it with a buffer scale, or
+// any size mapped onto it by a viewport). A buffer that does not map onto
+// the configured size is a protocol error for a screen locker, so every
+// drawable size comes from here.
 void LayerBufferSize(const LayerSurface& surface, int* width, int* height);
 
 // Once configured: the EGL drawable at the buffer size, made current.
 bool AttachLayerDrawable(const EglDisplay& egl, LayerSurface* surface, std::string* error);
 
-// Applies a configured size change to the drawable (from the next swap).
+// Applies a configured size or scale change to the drawable (from the next
+// swap).
 void ApplyLayerSize(LayerSurface* surface);
+
+// Swaps at the compositor's pace; marks the surface resized when the
+// output's scale changed since its buffer's size was chosen.
+bool PresentLayerFrame(const EglDisplay& egl, LayerSurface* surface);
 
 void CloseLayerSurface(const EglDisplay& egl, LayerSurface* surface);
 

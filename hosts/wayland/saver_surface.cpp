@@ -27,8 +27,19 @@ void SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
 }
 const xdg_surface_listener SurfaceListener = {SurfaceConfigure};
 
+// The buffer's size and scale for the size in use, told to the compositor
+// for the next swap.
+void ChoosePixels(SaverSurface* s) {
+  const BufferLayout layout = CurrentBufferLayout(s->Scaling, s->Width, s->Height);
+  ApplyBufferLayout(&s->Scaling, layout, s->Width, s->Height);
+  s->PixelWidth = layout.Width;
+  s->PixelHeight = layout.Height;
+}
+
 bool CreateToplevel(WaylandSession* session, wl_output* output, SaverSurface* s) {
   s->Surface = wl_compositor_create_surface(session->Compositor);
+  StartSurfaceScale(session->Scaling, s->Surface, PixelsOfOutput(*session, output), &s->Resized,
+                    &s->Scaling);
   s->ShellSurface = xdg_wm_base_get_xdg_surface(session->Shell, s->Surface);
   xdg_surface_add_listener(s->ShellSurface, &SurfaceListener, s);
   s->Toplevel = xdg_surface_get_toplevel(s->ShellSurface);
@@ -55,8 +66,9 @@ bool OpenSaverSurface(WaylandSession* session, wl_output* output, int fallbackWi
   }
   if (s->Width <= 0 || s->Height <= 0) s->Width = fallbackWidth, s->Height = fallbackHeight;
   s->Resized = false;
+  ChoosePixels(s);
   if (!OpenEglDisplay(session->Display, &s->Egl, error) ||
-      !OpenEglDrawable(s->Egl, s->Surface, s->Width, s->Height, &s->Gl, error)) {
+      !OpenEglDrawable(s->Egl, s->Surface, s->PixelWidth, s->PixelHeight, &s->Gl, error)) {
     CloseSaverSurface(s);
     return false;
   }
@@ -64,16 +76,23 @@ bool OpenSaverSurface(WaylandSession* session, wl_output* output, int fallbackWi
 }
 
 void ApplySaverSize(SaverSurface* s) {
-  if (s->Gl.Native) wl_egl_window_resize(s->Gl.Native, s->Width, s->Height, 0, 0);
+  ChoosePixels(s);
+  if (s->Gl.Native) wl_egl_window_resize(s->Gl.Native, s->PixelWidth, s->PixelHeight, 0, 0);
 }
 
-bool PresentSaverFrame(SaverSurface* s) { return SwapAtFrameCallback(s->Egl, &s->Gl, s->Surface); }
+bool PresentSaverFrame(SaverSurface* s) {
+  const bool swapped = SwapAtFrameCallback(s->Egl, &s->Gl, s->Surface);
+  // An output's scale may change with no new size for the surface.
+  if (BufferLayoutOutdated(s->Scaling, s->Width, s->Height)) s->Resized = true;
+  return swapped;
+}
 
 void CloseSaverSurface(SaverSurface* s) {
   CloseEglDrawable(s->Egl, &s->Gl);
   CloseEglDisplay(&s->Egl);
   if (s->Toplevel) xdg_toplevel_destroy(s->Toplevel);
   if (s->ShellSurface) xdg_surface_destroy(s->ShellSurface);
+  StopSurfaceScale(&s->Scaling);
   if (s->Surface) wl_surface_destroy(s->Surface);
   if (s->Session && s->Session->Display) wl_display_flush(s->Session->Display);
   *s = SaverSurface{};

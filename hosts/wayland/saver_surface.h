@@ -1,6 +1,6 @@
 // The saver's full-screen toplevel on one output: a wl_surface with an EGL
-// window surface (desktop OpenGL, a depth buffer) and the state the
-// compositor's configure and close events leave.
+// window surface (desktop OpenGL, a depth buffer) at the output's pixel size,
+// and the state the compositor's configure and close events leave.
 #ifndef GOSSAMIRE_HOSTS_WAYLAND_SAVER_SURFACE_H
 #define GOSSAMIRE_HOSTS_WAYLAND_SAVER_SURFACE_H
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hosts/wayland/egl_drawable.h"
+#include "hosts/wayland/output_scale.h"
 #include "hosts/wayland/wayland_session.h"
 
 struct SaverSurface {
@@ -18,12 +19,15 @@ struct SaverSurface {
   xdg_toplevel* Toplevel = nullptr;
   EglDisplay Egl;
   EglDrawable Gl;  // its FrameDue says when to draw
-  int Width = 0;  // the size in use
+  int Width = 0;  // the size in use, in logical pixels
   int Height = 0;
+  int PixelWidth = 0;  // the buffer's size, which the module draws at
+  int PixelHeight = 0;
+  SurfaceScale Scaling;
   int PendingWidth = 0;  // from the latest toplevel configure; 0 = ours to choose
   int PendingHeight = 0;
   bool Configured = false;
-  bool Resized = false;  // Width or Height changed since the flag was cleared
+  bool Resized = false;  // the size or the scale changed since the flag was cleared
   bool Closed = false;   // the compositor asked the toplevel to close
 };
 
@@ -35,7 +39,7 @@ struct SaverSurface {
 bool OpenSaverSurface(WaylandSession* session, wl_output* output, int fallbackWidth,
                       int fallbackHeight, SaverSurface* saver, std::string* error);
 
-// Applies a size change from a configure to the EGL window.
+// Applies a change of size or scale to the EGL window.
 void ApplySaverSize(SaverSurface* saver);
 
 // Asks for a frame callback (which sets FrameDue) and swaps: the compositor

@@ -11,13 +11,21 @@ namespace {
 // How often a wait for the compositor looks for a stop signal.
 constexpr int StopCheckMs = 50;
 
-void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                    const char*, int32_t) {}
-void OutputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
-void OutputDone(void* data, wl_output*) { ++static_cast<WaylandOutput*>(data)->Descriptions; }
-void OutputScale(void*, wl_output*, int32_t) {}
+WaylandOutput* Of(void* data) { return static_cast<WaylandOutput*>(data); }
+
+void OutputGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                    const char*, const char*, int32_t transform) {
+  Of(data)->Pixels.Transform = transform;
+}
+void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+  if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+  Of(data)->Pixels.ModeWidth = width;
+  Of(data)->Pixels.ModeHeight = height;
+}
+void OutputDone(void* data, wl_output*) { ++Of(data)->Descriptions; }
+void OutputScale(void* data, wl_output*, int32_t factor) { Of(data)->Pixels.Scale = factor; }
 void OutputName(void* data, wl_output*, const char* name) {
-  static_cast<WaylandOutput*>(data)->Name = name;
+  Of(data)->Name = name;
 }
 void OutputDescription(void*, wl_output*, const char*) {}
 const wl_output_listener OutputListener = {OutputGeometry, OutputMode,  OutputDone,
@@ -54,6 +62,8 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
     output->Global = name;
     wl_output_add_listener(output->Handle, &OutputListener, output);
     s->Outputs.push_back(output);
+  } else {
+    BindScaleGlobal(&s->Scaling, registry, name, interface);
   }
 }
 void GlobalRemove(void* data, wl_registry*, uint32_t name) {
@@ -135,12 +145,20 @@ void CloseWaylandSession(WaylandSession* s) {
     delete output;
   }
   if (s->Seat) wl_seat_destroy(s->Seat);
+  ReleaseScaleGlobals(&s->Scaling);
   if (s->Shell) xdg_wm_base_destroy(s->Shell);
   if (s->LayerShell) zwlr_layer_shell_v1_destroy(s->LayerShell);
   if (s->Compositor) wl_compositor_destroy(s->Compositor);
   if (s->Registry) wl_registry_destroy(s->Registry);
   wl_display_disconnect(s->Display);
   *s = WaylandSession{};
+}
+
+const OutputPixels* PixelsOfOutput(const WaylandSession& session, wl_output* output) {
+  for (const WaylandOutput* o : session.Outputs) {
+    if (o->Handle == output) return &o->Pixels;
+  }
+  return nullptr;
 }
 
 void ForgetWaylandOutput(WaylandSession* s, WaylandOutput* output) {

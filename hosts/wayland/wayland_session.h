@@ -1,6 +1,7 @@
 // A connection to the Wayland compositor with the globals the saver needs:
-// compositor, xdg-shell or the layer shell, the seat and every output (with
-// its name), kept up to date as outputs come and go.
+// compositor, xdg-shell or the layer shell, the seat, every output (with
+// its name and pixels, kept up to date as outputs come and go) and what a
+// fractional scale needs.
 #ifndef GOSSAMIRE_HOSTS_WAYLAND_WAYLAND_SESSION_H
 #define GOSSAMIRE_HOSTS_WAYLAND_WAYLAND_SESSION_H
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "hosts/wayland/output_scale.h"
 #include "xdg-shell-client-protocol.h"
 
 struct WaylandOutput {
@@ -18,6 +20,7 @@ struct WaylandOutput {
   uint32_t Global = 0;   // the registry's name for it
   unsigned Descriptions = 0;  // done events so far: after the first, Name holds
   bool Gone = false;       // the compositor removed it
+  OutputPixels Pixels;
 };
 
 // The shell whose surfaces the run shows: the session requires it.
@@ -31,6 +34,7 @@ struct WaylandSession {
   zwlr_layer_shell_v1* LayerShell = nullptr;
   wl_seat* Seat = nullptr;
   uint32_t SeatVersion = 0;
+  ScaleGlobals Scaling;
   std::vector<WaylandOutput*> Outputs;  // in the compositor's order; new ones appended
 };
 
@@ -41,6 +45,10 @@ struct WaylandSession {
 bool OpenWaylandSession(WaylandSession* session, std::string* error,
                         WaylandShell shell = WaylandShell::Xdg);
 void CloseWaylandSession(WaylandSession* session);
+
+// What the session knows of output's pixels; null for an output it does not
+// list.
+const OutputPixels* PixelsOfOutput(const WaylandSession& session, wl_output* output);
 
 // Releases an output and takes it off the session's list.
 void ForgetWaylandOutput(WaylandSession* session, WaylandOutput* output);

@@ -5,10 +5,13 @@
 // "key-escape", "close") and, when FAKE_QUIT_AT names a
 // call ("setup:N", "update:N", "draw:N"), posts a quit request through the
 // host's hook with the code in FAKE_QUIT_CODE. FAKE_SETUP_PAUSE_MS makes
-// every SetupStuff call take that long. FAKE_IGNORE_SIGTERM makes the first
-// SetupStuff ignore SIGTERM from then on, as a saver that hangs would, and
-// name its process ("fake: ignoring SIGTERM in N"). Built a second time with
-// FAKE_PARTIAL, when it lacks DrawStuff and HandleInteractiveStuff.
+// every SetupStuff call take that long. FAKE_CHECKER paints the bottom half
+// a checker of single black and white pixels, which any stretching of the
+// frame on the way to the screen blurs or breaks. FAKE_IGNORE_SIGTERM makes
+// the first SetupStuff ignore SIGTERM from then on, as a saver that hangs
+// would, and name its process ("fake: ignoring SIGTERM in N"). Built a
+// second time with FAKE_PARTIAL, when it lacks DrawStuff and
+// HandleInteractiveStuff.
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "module/gossamire.h"
 
@@ -101,6 +105,26 @@ void PaintTopHalfRed() {
   glClearDepth(1.0);
   glDisable(GL_SCISSOR_TEST);
 }
+
+// Pixel (x, y) from the bottom left is white when x + y is even.
+void PaintBottomHalfChecker() {
+  const int rows = Height / 2;
+  if (Width < 1 || rows < 1) return;
+  std::vector<unsigned char> pixels(static_cast<size_t>(Width) * rows);
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < Width; ++x) {
+      pixels[static_cast<size_t>(y) * Width + x] = (x + y) % 2 ? 0 : 255;
+    }
+  }
+  glViewport(0, 0, Width, Height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glRasterPos2f(-1.0f, -1.0f);
+  glDrawPixels(Width, rows, GL_LUMINANCE, GL_UNSIGNED_BYTE, pixels.data());
+}
 #endif
 
 }  // namespace
@@ -114,6 +138,7 @@ GOSSAMIRE_API void SetEngineInfo(uint8_t, int32_t, int32_t, int32_t width, int32
   HostWindow = window;
   printf("fake: SetEngineInfo %dx%d flags %u window %s\n", width, height, flags,
          window ? "set" : "none");
+  fflush(stdout);  // the size drawn at, seen at once by a test that waits for it
 }
 
 GOSSAMIRE_API void SetModuleFont(const uint32_t*) {}
@@ -148,6 +173,7 @@ GOSSAMIRE_API void DrawStuff(void) {
   ++DrawCalls;
   printf("fake: DrawStuff cleared %s\n", TopRowCleared() ? "yes" : "no");
   PaintTopHalfRed();
+  if (getenv("FAKE_CHECKER")) PaintBottomHalfChecker();
   QuitIfAsked("draw", DrawCalls);
 }
 #endif

@@ -25,6 +25,7 @@
 #include "tests/support/process.h"
 #include "tests/support/wayland/headless_sway.h"
 #include "tests/support/wayland/screen_look.h"
+#include "tests/support/wayland/session_bus.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ const std::string Host = GOSSAMIRE_HOST_PATH;
 const std::string FakeModule = GOSSAMIRE_FAKE_MODULE_PATH;
 const std::string Pointer = GOSSAMIRE_WAYLAND_POINTER_PATH;
 const std::string MeddleOutputs = GOSSAMIRE_MEDDLE_OUTPUTS_PATH;
+const std::string FakeUpower = GOSSAMIRE_FAKE_UPOWER_PATH;
 
 const char* const Drawn = "fake: DrawStuff";
 const char* const Ended = "fake: EndStuff context current";
@@ -100,11 +102,13 @@ bool FakeDrawsOn(const HeadlessSway& sway, const std::string& output, double tim
   return false;
 }
 
-// Two outputs, one process: butterflies over the wallpaper on both, beneath
-// the windows (a full-screen one hides them), and SIGTERM ends both copies.
+// Two outputs, one process, the second at scale 2: butterflies over the
+// wallpaper on both, each drawn at its output's pixel size, beneath the
+// windows (a full-screen one hides them), and SIGTERM ends both copies.
 TEST(LayerRun, BackgroundShowsButterfliesOnEveryOutputBeneathTheWindows) {
   HeadlessSway sway(2);
   ASSERT_TRUE(sway.Running()) << "no headless sway: " << sway.Failure();
+  ASSERT_EQ(RunToEnd("swaymsg", {"output", "HEADLESS-2", "scale", "2"}, sway.ClientEnv()), 0);
   const std::string out = Fresh(sway.Folder() + "/layer.out");
   ChildProcess layer(Host, {"--layer", "background"}, With(sway.ClientEnv(), WallpaperStore(sway)),
                      out);
@@ -112,7 +116,8 @@ TEST(LayerRun, BackgroundShowsButterfliesOnEveryOutputBeneathTheWindows) {
     SCOPED_TRACE(output);
     const Look look = WaitForButterflies(sway, output, sway.Folder() + "/shot.png", 40.0);
     EXPECT_TRUE(ShowsButterfliesOverPattern(look)) << Describe(look) << "\n" << ReadText(out);
-    // Drawn at exactly the output's size, as the compositor configured it.
+    // Drawn at the output's pixel size: the configured size times its scale
+    // (half of it on the scaled output, had the scale been left out).
     EXPECT_NE(ReadText(out).find("gossamire: covering " + std::string(output) + " (" +
                                  std::to_string(OutputWidth) + "x" +
                                  std::to_string(OutputHeight) + ")"),
@@ -356,6 +361,36 @@ TEST(LayerRun, InputDoesNotEndItAndEveryEndingRunsEndStuffForEachOutput) {
     if (ending.Said) {
       EXPECT_NE(text.find(ending.Said), std::string::npos) << text;
     }
+  }
+}
+
+// The live wallpaper's rate follows the power source UPower names on the
+// system bus (here a bus of the test's own): half the frames on battery
+// (100 ms for the default 50), and nothing said on mains.
+TEST(LayerRun, OnBatteryTheWallpaperDrawsHalfAsOften) {
+  const struct {
+    const char* OnBattery;  // fake_upower's answer
+    bool Said;
+  } rows[] = {{"true", true}, {"false", false}};
+  HeadlessSway sway(1);
+  ASSERT_TRUE(sway.Running()) << "no headless sway: " << sway.Failure();
+  SessionBus bus(sway.Folder(), "system_bus");
+  ASSERT_TRUE(bus.Running()) << bus.Log();
+  const EnvList system = {{"DBUS_SYSTEM_BUS_ADDRESS", bus.Address()}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("OnBattery ") + row.OnBattery);
+    const std::string log = Fresh(sway.Folder() + "/upower.log");
+    ChildProcess upower(FakeUpower, {row.OnBattery}, system, log);
+    ASSERT_TRUE(WaitForText(log, "fake upower: ready", 20.0)) << ReadText(log);
+    const std::string out = Fresh(sway.Folder() + "/battery.out");
+    ChildProcess layer(Host, {"--layer", "background", "--module", FakeModule},
+                       With(sway.ClientEnv(), system), out);
+    ASSERT_TRUE(WaitForText(out, Drawn, 30.0, 5)) << ReadText(out);
+    const std::string said = "gossamire: on battery: a frame at most every 100 ms";
+    EXPECT_EQ(ReadText(out).find(said) != std::string::npos, row.Said) << ReadText(out);
+    kill(layer.Pid(), SIGTERM);
+    EXPECT_EQ(layer.Wait(10.0), 0) << ReadText(out);
+    upower.Stop();
   }
 }
 
