@@ -17,8 +17,8 @@ const Usage kUsages[] = {
          "  bfly pack -o OUT.bfly --name NAME --scale N --model M.ms3d\n"
          "           [--alpha-map A.tga] --texture T.tga[:MODE] ...\n"
          "  bfly preview FILE --out SHEET.png [--cell PIXELS]\n"
-         "  bfly make PICTURE --name NAME -o OUT.bfly [--underside PICTURE]\n"
-         "            [--preview SHEET.png] [--scale N]\n"
+         "  bfly make PICTURE --name NAME -o OUT.bfly [--mask MASK.png]\n"
+         "            [--underside PICTURE] [--preview SHEET.png] [--scale N]\n"
          "  bfly make DIR -o FOLDER [--scale N]\n"},
     {"info", "usage: bfly info FILE\n"
              "  header, entry table, model counts and joints, each texture;\n"
@@ -34,11 +34,13 @@ const Usage kUsages[] = {
                 "  draws the species with the module's own code at wing angles 0, 45,\n"
                 "  90 and 140 degrees, from above (top row) and the side (bottom row);\n"
                 "  PIXELS: 32 to 2048 a cell (256 by default)\n"},
-    {"make", "usage: bfly make PICTURE --name NAME -o OUT.bfly [--underside PICTURE]\n"
-             "                 [--preview SHEET.png] [--scale N]\n"
+    {"make", "usage: bfly make PICTURE --name NAME -o OUT.bfly [--mask MASK.png]\n"
+             "                 [--underside PICTURE] [--preview SHEET.png] [--scale N]\n"
              "       bfly make DIR -o FOLDER [--scale N]\n"
              "  PICTURE: a butterfly seen from above, wings spread, head toward the top,\n"
              "  on a plain or simple background (JPEG, PNG, WebP, GIF or BMP);\n"
+             "  MASK: a picture of the same size, the butterfly painted white on black,\n"
+             "  used instead of finding the butterfly (for a picture it is not found in);\n"
              "  DIR: one species per picture in it, written to FOLDER (made when\n"
              "  missing); the pictures it skipped are listed with the reason\n"},
 };
