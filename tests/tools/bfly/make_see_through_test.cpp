@@ -104,29 +104,39 @@ TEST(BflyMakeSeeThrough, OpaqueWingsStayOpaque) {
 }
 
 // Made into a species, the glasswing's panels are not drawn: the saver's
-// backdrop shows through them, while the bare wings keep their outline.
+// backdrop shows through them, while the bare wings keep their outline;
+// whether its outline is found or painted.
 TEST(BflyMakeSeeThrough, MadeGlasswingDrawsNoPanels) {
   const cv::Mat top = ShippedTopView("Glasswing.bfly");
   ASSERT_FALSE(top.empty());
   const RgbaPicture mask = SilhouetteMask(top);
-  MakeOptions options;
-  options.Name = "Made glasswing";
-  options.Mask = &mask;
-  BflyWriteSpec layout;
-  MakeReport report;
-  std::string found, error;
-  ASSERT_TRUE(MakeSpeciesFromPicture(PhotographOver(top, PhotoBackground::Leafy, true), options, &layout,
-                                     &report, &found)) << found;
-  const std::string made = TestTempPath("see-through.bfly");
-  ASSERT_TRUE(WriteBflyFile(made, layout, &error)) << error;
-  SilhouetteMatch match;
-  ASSERT_TRUE(CompareSilhouettes(std::string(SPECIES_DIR) + "/Glasswing.bfly", made, 256, "", &match, &error,
-                                 true)) << error;
-  std::printf("drawn IoU %.3f, bare wings IoU %.3f\n", match.DrawnIou, match.ShadowIou);
-  EXPECT_GE(match.ShadowIou, 0.85);
-  // The original draws its panels (their alpha passes the saver's test); the
-  // made one leaves them out, a fifth of the wings and more.
-  EXPECT_LE(match.DrawnIou, match.ShadowIou - 0.12);
+  const struct {
+    const RgbaPicture* Mask;
+    PhotoBackground Background;
+    const char* Label;
+  } rows[] = {{&mask, PhotoBackground::Leafy, "painted outline, leafy"},
+              {nullptr, PhotoBackground::Leafy, "found outline, leafy"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Label);
+    MakeOptions options;
+    options.Name = "Made glasswing";
+    options.Mask = row.Mask;
+    BflyWriteSpec layout;
+    MakeReport report;
+    std::string found, error;
+    ASSERT_TRUE(MakeSpeciesFromPicture(PhotographOver(top, row.Background, true), options, &layout,
+                                       &report, &found)) << found;
+    const std::string made = TestTempPath("see-through.bfly");
+    ASSERT_TRUE(WriteBflyFile(made, layout, &error)) << error;
+    SilhouetteMatch match;
+    ASSERT_TRUE(CompareSilhouettes(std::string(SPECIES_DIR) + "/Glasswing.bfly", made, 256, "", &match, &error,
+                                   true)) << error;
+    std::printf("%-24s drawn IoU %.3f, bare wings IoU %.3f\n", row.Label, match.DrawnIou, match.ShadowIou);
+    EXPECT_GE(match.ShadowIou, 0.85);
+    // The original draws its panels (their alpha passes the saver's test); the
+    // made one leaves them out, a fifth of the wings and more.
+    EXPECT_LE(match.DrawnIou, match.ShadowIou - 0.12);
+  }
 }
 
 }  // namespace

@@ -210,16 +210,22 @@ cv::Mat WingOpacity(const cv::Mat& colour, const cv::Mat& mask) {
   cv::cvtColor(colour, lab, cv::COLOR_RGB2Lab);
   cv::GaussianBlur(lab, lab, cv::Size(0, 0), std::max(1.0, side / 250.0));
 
-  // The background under the butterfly, from what lies round it; the soft
-  // edge and a shadow next to the outline are left out.
+  // The background under the butterfly, from what lies round it: the soft
+  // edge and a shadow next to the outline are left out, and so are sharp
+  // details (antennae, legs, a twig), which are not what the wing covers.
   const int gap = std::max(2, side / 100);
-  cv::Mat near, farther;
+  cv::Mat near, farther, sharp;
   cv::dilate(mask, near, Disc(gap));
-  const cv::Mat background = Fill(lab, near == 0);
+  const cv::Mat steep = Steepness(lab);
+  const float gentle = std::max(kMinSteepness, kSteepAllowance * Percentile(steep, near == 0, 0.9f));
+  cv::dilate(steep >= gentle, sharp, Disc(gap));
+  const cv::Mat known = (near == 0) & (sharp == 0);
+  const cv::Mat background = Fill(lab, known);
   // The same estimate made with a wider ring left out shows how far off it
   // is over background it could not see.
   cv::dilate(mask, farther, Disc(gap + std::max(4, side / 20)));
-  const float error = Percentile(Difference(lab, Fill(lab, farther == 0)), (farther != 0) & (near == 0), 0.9f);
+  const cv::Mat ring = (farther != 0) & known;
+  const float error = Percentile(Difference(lab, Fill(lab, known & (farther == 0))), ring, 0.9f);
   if (error > kMaxError) return opacity;
   const float tolerance = std::max(kMinTolerance, kErrorAllowance * error);
 
@@ -227,8 +233,6 @@ cv::Mat WingOpacity(const cv::Mat& colour, const cv::Mat& mask) {
   // with the background's own gentle changes (the blur across an edge
   // between two wing colours may pass through the background's colour).
   const cv::Mat d = DifferenceThroughHaze(lab, background);
-  const cv::Mat steep = Steepness(lab);
-  const float gentle = std::max(kMinSteepness, kSteepAllowance * Percentile(steep, near == 0, 0.9f));
   const int frame = std::max(1, int(kFrameShare * side));
   cv::Mat inner, candidates;
   cv::erode(mask, inner, Disc(frame));
@@ -238,7 +242,7 @@ cv::Mat WingOpacity(const cv::Mat& colour, const cv::Mat& mask) {
   cv::Mat clear;
   const double sigma = std::max(2.0, side * kDetailScale);
   Surroundings around{lab, background, mask, DetailWithin(lab, candidates, sigma),
-                      RootMeanSquare(DetailWithin(lab, near == 0, sigma), (farther != 0) & (near == 0)),
+                      RootMeanSquare(DetailWithin(lab, known, sigma), ring),
                       frame + 2};
   cv::dilate(Panels(candidates, around), clear, Disc(std::max(2, side / 80)));
   clear &= matching;
