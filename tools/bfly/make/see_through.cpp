@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kMinLevelSide = 4;  // the fill's coarsest level
 // Lab units: a background estimate is never trusted closer than this.
-constexpr float kMinTolerance = 6.0f;
+constexpr float kMinTolerance = 10.0f;
 constexpr float kErrorAllowance = 1.5f;  // of the estimate's own error
 // Past this error (Lab units) the background is too busy to tell what lies
 // under the wing: nothing is taken for clear.
