@@ -1,4 +1,5 @@
-// bfly make PICTURE --name NAME [-o OUT.bfly] [--underside PICTURE] [--preview SHEET.png]
+// bfly make PICTURE --name NAME [-o OUT.bfly] [--mask MASK.png] [--underside PICTURE]
+//                   [--preview SHEET.png]
 // bfly make DIR [-o FOLDER]
 // Without -o the species go into the folder the saver reads them from, so
 // the next run shows them.
@@ -31,7 +32,7 @@ constexpr int kPreviewCell = 256;
 constexpr size_t kMaxName = 39;  // the file's name field holds 39 bytes
 
 struct Arguments {
-  std::string Input, Out, Name, Underside, Preview;
+  std::string Input, Out, Name, Underside, Preview, Mask;
   int Scale = kMadeModelScale;
 };
 
@@ -44,6 +45,8 @@ bool Parse(int argc, char** argv, Arguments* a, std::string* why) {
       a->Name = argv[++i];
     } else if (std::strcmp(argv[i], "--underside") == 0 && hasValue) {
       a->Underside = argv[++i];
+    } else if (std::strcmp(argv[i], "--mask") == 0 && hasValue) {
+      a->Mask = argv[++i];
     } else if (std::strcmp(argv[i], "--preview") == 0 && hasValue) {
       a->Preview = argv[++i];
     } else if (std::strcmp(argv[i], "--scale") == 0 && hasValue) {
@@ -73,13 +76,15 @@ bool IsDirectory(const std::string& path) {
 // Makes one species; on failure *why holds what was found instead and
 // whatever was at out stays as it was.
 bool MakeOne(const std::string& picturePath, const std::string& name, const std::string& out,
-             const Arguments& a, const RgbaPicture* underside, std::string* why) {
+             const Arguments& a, const RgbaPicture* underside, const RgbaPicture* mask,
+             std::string* why) {
   RgbaPicture picture;
   if (!ReadRgbaPicture(picturePath, &picture, why)) return false;
   MakeOptions options;
   options.Name = name;
   options.ModelScale = a.Scale;
   options.Underside = underside;
+  options.Mask = mask;
   BflyWriteSpec layout;
   MakeReport report;
   if (!MakeSpeciesFromPicture(picture, options, &layout, &report, why)) return false;
@@ -204,7 +209,7 @@ int MakeFolder(const Arguments& a) {
     pictureOf[names[i]] = file;
     std::string why;
     const std::string out = a.Out + (a.Out.back() == '/' ? "" : "/") + names[i];
-    if (MakeOne(a.Input + "/" + file, NameFromFile(file), out, a, nullptr, &why)) {
+    if (MakeOne(a.Input + "/" + file, NameFromFile(file), out, a, nullptr, nullptr, &why)) {
       written.push_back(out);
     } else {
       skipped.push_back(file + ": " + why);
@@ -227,8 +232,9 @@ int RunMake(int argc, char** argv) {
   std::string why;
   if (!Parse(argc, argv, &a, &why)) return UsageError("make", why);
   if (IsDirectory(a.Input)) {
-    if (!a.Name.empty() || !a.Underside.empty() || !a.Preview.empty()) {
-      return UsageError("make", "a DIR takes no --name, --underside or --preview");
+    // Each picture would need its own mask: --mask is for one picture.
+    if (!a.Name.empty() || !a.Underside.empty() || !a.Preview.empty() || !a.Mask.empty()) {
+      return UsageError("make", "a DIR takes no --name, --mask, --underside or --preview");
     }
     if (a.Out.empty()) a.Out = SpeciesFolder();
     return MakeFolder(a);
@@ -247,12 +253,14 @@ int RunMake(int argc, char** argv) {
     const std::string stem = Stem(BaseName(a.Input));
     a.Out = folder + (stem.empty() ? "species" : stem) + ".bfly";
   }
-  RgbaPicture underside;
-  if (!a.Underside.empty() && !ReadRgbaPicture(a.Underside, &underside, &why)) {
+  RgbaPicture underside, mask;
+  if ((!a.Underside.empty() && !ReadRgbaPicture(a.Underside, &underside, &why)) ||
+      (!a.Mask.empty() && !ReadRgbaPicture(a.Mask, &mask, &why))) {
     std::fprintf(stderr, "bfly make: %s\n", why.c_str());
     return 1;
   }
-  if (!MakeOne(a.Input, a.Name, a.Out, a, a.Underside.empty() ? nullptr : &underside, &why)) {
+  if (!MakeOne(a.Input, a.Name, a.Out, a, a.Underside.empty() ? nullptr : &underside,
+               a.Mask.empty() ? nullptr : &mask, &why)) {
     std::fprintf(stderr, "bfly make: %s: %s\n", a.Input.c_str(), why.c_str());
     return 1;
   }

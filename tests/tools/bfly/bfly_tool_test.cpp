@@ -293,21 +293,54 @@ uint32_t Rgb(int r, int g, int b) {
   return c(r) << 16 | c(g) << 8 | c(b);
 }
 
-TEST(BflyTool, MakeRefusesPicturesWithoutAButterfly) {
-  // A landscape: sky over rolling green hills with grass, a dark tree line.
-  const std::string landscape = WriteBmp("landscape.bmp", 320, 240, [](int x, int y) {
+// A landscape: sky over rolling green hills with grass, a dark tree line.
+std::string WriteLandscape() {
+  return WriteBmp("landscape.bmp", 320, 240, [](int x, int y) {
     const int horizon = 120 + int(25 * std::sin(x * 0.03)) + int(10 * std::sin(x * 0.11));
     if (y < horizon - 12 && !(y > horizon - 30 && (x / 9) % 3 == 0)) return Rgb(110 + y / 3, 160 + y / 4, 235);
     const int grass = ((x * 73 + y * 151) % 37) - 18;
     if (y < horizon) return Rgb(30, 60 + grass, 30);
     return Rgb(70 + grass, 140 + grass + (240 - y) / 4, 50);
   });
+}
+
+// A butterfly's outline from above, painted on (white on black unless
+// told), `width` x `height` pixels: fore and hind wings either side of a
+// slender body.
+std::string WriteButterflyMask(const std::string& name, int width, int height, uint32_t paint = 0xFFFFFF,
+                               uint32_t ground = 0) {
+  return WriteBmp(name, width, height, [=](int x, int y) {
+    const double u = (x - width / 2.0) / width, v = (y - height / 2.0) / height;
+    const double fx = (std::fabs(u) - 0.2) / 0.19, fy = (v + 0.12) / 0.17;
+    const double hx = (std::fabs(u) - 0.14) / 0.12, hy = (v - 0.13) / 0.14;
+    const bool wing = fx * fx + fy * fy < 1 || hx * hx + hy * hy < 1;
+    const bool body = std::fabs(u) < 0.015 && std::fabs(v) < 0.3;
+    return wing || body ? paint : ground;
+  });
+}
+
+TEST(BflyTool, MakeRefusesPicturesWithoutAButterfly) {
+  const std::string landscape = WriteLandscape();
   const std::string blank = WriteBmp("blank.bmp", 320, 240, [](int, int) { return Rgb(250, 250, 246); });
   const std::string tiny = WriteBmp("tiny.bmp", 24, 16, [](int x, int) { return x > 8 && x < 16 ? 0u : Rgb(255, 255, 255); });
+  // A close-up print with a thin dark frame: a symmetric butterfly whose red
+  // wings, blue at their tips, run off the left and right edges.
+  const std::string closeUp = WriteBmp("close-up.bmp", 768, 576, [](int x, int y) {
+    if (x == 0 || y == 0 || x == 767 || y == 575) return Rgb(20, 20, 20);
+    for (const double wing : {384 - 253.0, 384 + 253.0}) {
+      const double dx = (x - wing) / 192.0, dy = (y - 288) / 173.0;
+      if (dx * dx + dy * dy < 1) return x <= 12 || x >= 755 ? Rgb(90, 90, 200) : Rgb(200, 60, 40);
+    }
+    if (std::abs(x - 384) < 9 && y > 144 && y < 432) return Rgb(40, 30, 20);
+    return Rgb(235, 235, 225);
+  });
   const struct {
     std::string Picture;
     const char* Says;
-  } rows[] = {{landscape, "no axis of symmetry"}, {blank, "found no shape"}, {tiny, "only 24 x 16 pixels"}};
+  } rows[] = {{landscape, "no axis of symmetry"},
+              {blank, "found no shape"},
+              {tiny, "only 24 x 16 pixels"},
+              {closeUp, "runs off 2 of its edges"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Picture);
     const std::string out = Temp("not-made.bfly");
@@ -341,9 +374,9 @@ TEST(BflyTool, HelpPrintsTheCommandsUsageAndSucceeds) {
       {"pack -o " + out + " --name n --scale 1 --model m --texture t -h", "usage: bfly pack -o OUT.bfly"},
       {"preview --help", "usage: bfly preview FILE"},
       {"preview -h", "usage: bfly preview FILE"},
-      {"make --help", "usage: bfly make PICTURE"},
-      {"make -h", "usage: bfly make PICTURE"},
-      {"make picture.png --name n -o " + out + " --help", "usage: bfly make PICTURE"},
+      {"make --help", "usage: bfly make PICTURE --name NAME [-o OUT.bfly] [--mask MASK.png]"},
+      {"make -h", "usage: bfly make PICTURE --name NAME [-o OUT.bfly] [--mask MASK.png]"},
+      {"make picture.png --name n -o " + out + " --mask m.png --help", "usage: bfly make PICTURE"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Arguments);
@@ -377,6 +410,8 @@ TEST(BflyTool, AWrongCommandLineGivesTheUsageAndExitsTwo) {
       {"make", "bfly make: ", "usage: bfly make PICTURE"},
       {"make a.png --name n -o a.bfly --scale 0", "bfly make: --scale", "usage: bfly make PICTURE"},
       {"make a.png -o a.bfly", "bfly make: --name", "usage: bfly make PICTURE"},
+      {"make a.png --name n -o a.bfly --mask", "bfly make: unexpected \"--mask\"", "usage: bfly make PICTURE"},
+      {"make " + ::testing::TempDir() + " -o folder --mask m.png", "bfly make: a DIR takes no", "usage: bfly make PICTURE"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Arguments);
@@ -386,5 +421,56 @@ TEST(BflyTool, AWrongCommandLineGivesTheUsageAndExitsTwo) {
     EXPECT_EQ(run.Err.rfind(row.Says, 0), 0u) << run.Err;
     const std::size_t lineEnd = run.Err.find('\n');
     EXPECT_EQ(run.Err.find(row.Usage), lineEnd + 1) << run.Err;
+  }
+}
+
+// A picture the finder refuses, with the butterfly painted on a mask: the
+// species is made from the painted outline.
+TEST(BflyTool, MakeWithAMaskMakesWhatTheFinderRefuses) {
+  const std::string landscape = WriteLandscape();
+  const std::string out = Temp("masked.bfly");
+  const struct {
+    std::string Mask;
+    const char* Label;
+  } rows[] = {{WriteButterflyMask("mask.bmp", 320, 240), "white on black"},
+              // Light yellow is brighter than mid-grey, dark grey is not.
+              {WriteButterflyMask("yellow-mask.bmp", 320, 240, Rgb(255, 240, 120), Rgb(110, 110, 110)),
+               "light yellow on dark grey, replacing the species made before"}};
+  ASSERT_EQ(Tool("make " + landscape + " --name Landscape -o " + out).ExitCode, 1);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Label);
+    const ProcessResult run = Tool("make " + landscape + " --mask " + row.Mask + " --name Landscape -o " + out);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\"Landscape\", straightened by 0.0 degrees"), std::string::npos) << run.Out;
+    const ProcessResult info = Tool("info " + out);
+    EXPECT_EQ(info.ExitCode, 0) << info.Err;
+    EXPECT_NE(info.Out.find("Landscape"), std::string::npos) << info.Out;
+  }
+}
+
+// A mask that cannot be the picture's: the reason, exit 1, nothing written.
+TEST(BflyTool, MakeRefusesAMaskThatDoesNotFitThePicture) {
+  const std::string landscape = WriteLandscape();
+  const struct {
+    std::string Mask;
+    const char* Says;
+  } rows[] = {
+      {WriteButterflyMask("small-mask.bmp", 160, 120), "the mask is 160 x 120 pixels, the picture 320 x 240"},
+      {WriteBmp("black-mask.bmp", 320, 240, [](int, int) { return 0u; }), "white over only 0%"},
+      {WriteBmp("grey-mask.bmp", 320, 240, [](int, int) { return Rgb(127, 127, 127); }), "white over only 0%"},
+      {WriteBmp("white-mask.bmp", 320, 240, [](int, int) { return Rgb(255, 255, 255); }), "white over 100%"},
+      {WriteTempFile("not-a-picture.png", Bytes{'n', 'o'}), "not a picture the loader reads"},
+      {Temp("no-such-mask.png"), "cannot read"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Mask);
+    const std::string out = Temp("not-masked.bfly");
+    const std::string preview = Temp("not-masked.png");
+    const ProcessResult run =
+        Tool("make " + landscape + " --mask " + row.Mask + " --name Nothing -o " + out + " --preview " + preview);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find(row.Says), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::ifstream(out).good());
+    EXPECT_FALSE(std::ifstream(preview).good());
   }
 }

@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "tools/bfly/make/mask_shape.h"
 #include "tools/bfly/make/shape.h"
 #include "tools/bfly/make/upright.h"
 #include "tools/bflywrite/ms3d_writer.h"
@@ -116,6 +117,21 @@ WingFrame MakeFrame(const UprightButterfly& up, const PictureFrame& pf) {
 
 Rgb ToRgb(cv::Vec3f c) { return {c[0], c[1], c[2]}; }
 
+// How opaque the wing is at p: a clear panel lets the backdrop through from
+// either side.
+float WingOpacityAt(const UprightButterfly& up, const PictureFrame& pf, P2 p) {
+  float xl, yl, xr, yr;
+  pf.At(p, true, &xl, &yl);
+  pf.At(p, false, &xr, &yr);
+  const cv::Mat& o = up.Opacity;
+  auto at = [&o](float x, float y) {
+    const int xi = std::clamp(int(std::lround(x)), 0, o.cols - 1);
+    const int yi = std::clamp(int(std::lround(y)), 0, o.rows - 1);
+    return o.at<float>(yi, xi);
+  };
+  return 0.5f * (at(xl, yl) + at(xr, yr));
+}
+
 cv::Vec3f WingColour(const UprightButterfly& up, const PictureFrame& pf, P2 p) {
   float xl, yl, xr, yr;
   pf.At(p, true, &xl, &yl);
@@ -148,16 +164,20 @@ SpeciesDef Definition(const MakeOptions& o, const UprightButterfly& top, const P
   d.Body.AbdomenLength = abdomen;
   d.Body.Legs = false;  // hidden under flat wings, and they would cost a fifth of the triangles
   d.Paint = [&top, topFrame, under, underFrame](const WingPoint& w) {
-    if (w.Upper) return Sample{ToRgb(WingColour(top, topFrame, w.p))};
-    if (under) return Sample{ToRgb(WingColour(*under, underFrame, w.p))};
-    return Sample{Duller(ToRgb(WingColour(top, topFrame, w.p)))};
+    const float opacity = WingOpacityAt(top, topFrame, w.p);
+    if (w.Upper) return Sample{ToRgb(WingColour(top, topFrame, w.p)), opacity};
+    if (under) return Sample{ToRgb(WingColour(*under, underFrame, w.p)), opacity};
+    return Sample{Duller(ToRgb(WingColour(top, topFrame, w.p))), opacity};
   };
   return d;
 }
 
-bool Upright(const RgbaPicture& picture, UprightButterfly* up, std::string* found) {
+bool Upright(const RgbaPicture& picture, const RgbaPicture* mask, UprightButterfly* up,
+             std::string* found) {
   ButterflyShape shape;
-  return FindButterflyShape(picture, &shape, found) && StraightenButterfly(shape, up, found);
+  const bool shaped = mask ? ShapeFromMask(picture, *mask, &shape, found)
+                           : FindButterflyShape(picture, &shape, found);
+  return shaped && StraightenButterfly(shape, up, found);
 }
 
 }  // namespace
@@ -165,8 +185,8 @@ bool Upright(const RgbaPicture& picture, UprightButterfly* up, std::string* foun
 bool MakeSpeciesFromPicture(const RgbaPicture& picture, const MakeOptions& options,
                             BflyWriteSpec* layout, MakeReport* report, std::string* found) {
   UprightButterfly top, under;
-  if (!Upright(picture, &top, found)) return false;
-  if (options.Underside && !Upright(*options.Underside, &under, found)) {
+  if (!Upright(picture, options.Mask, &top, found)) return false;
+  if (options.Underside && !Upright(*options.Underside, nullptr, &under, found)) {
     *found = "the underside picture: " + *found;
     return false;
   }

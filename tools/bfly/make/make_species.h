@@ -15,6 +15,7 @@ struct MakeOptions {
   std::string Name;               // the species' display name
   int ModelScale = kMadeModelScale;
   const RgbaPicture* Underside = nullptr;  // a picture of the underside, if any
+  const RgbaPicture* Mask = nullptr;  // the butterfly painted white: used instead of finding it
 };
 
 // What bfly make found on the way, for its report.

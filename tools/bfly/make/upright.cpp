@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "tools/bfly/make/see_through.h"
+
 namespace {
 
 constexpr int kSymmetrySide = 160;  // the axis search works on a small copy
@@ -192,6 +194,8 @@ bool StraightenButterfly(const ButterflyShape& shape, UprightButterfly* up, std:
   cv::warpAffine(shape.Alpha, alpha, place, cv::Size(side, side), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
   cv::warpAffine(shape.Mask, up->Mask, place, cv::Size(side, side), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
   up->Mask = up->Mask > 127;
+  cv::warpAffine(WingOpacity(shape.Colour, shape.Mask), up->Opacity, place, cv::Size(side, side),
+                 cv::INTER_LINEAR, cv::BORDER_CONSTANT, 1.0);
   up->Colour = BleedColour(colour, alpha);
   up->AxisX = side * 0.5f;
   up->HalfSpan = HalfSpan(up->Mask, up->AxisX);

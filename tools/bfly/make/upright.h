@@ -17,6 +17,7 @@ constexpr double kMinSymmetry = 0.78;
 struct UprightButterfly {
   cv::Mat Colour;  // CV_32FC3 RGB, wing colours carried out past the outline
   cv::Mat Mask;    // CV_8U 0 or 255
+  cv::Mat Opacity; // CV_32F: 1 over ordinary wing, toward 0 over clear panels
   float AxisX = 0;        // the column of the axis of symmetry
   float Tilt = 0;         // degrees the picture was turned to straighten it
   double Symmetry = 0;    // mirror overlap of the shape about its axis
