@@ -181,8 +181,8 @@ void Wedge(ModelBuilder* b, Vec3 from, Vec3 to, Vec3 across, float width, Vec3 f
 Vec3 Negated(Vec3 v) { return {-v.x, -v.y, -v.z}; }
 
 // Antennae: up and forward from the top of the head, widening toward their
-// clubs. Each is two wedges crossed along it, one lying level and facing up,
-// one upright and facing out, so it shows from above and from the side.
+// clubs. Each is one wedge tilted half way between lying level and standing
+// upright, facing up and out, so it shows from above and from the side.
 void BuildAntennae(ModelBuilder* b) {
   for (float side : {1.0f, -1.0f}) {
     const Vec3 base{side * 0.05f, 0.11f, 0.92f}, tip{side * 0.39f, 0.56f, 1.9f};
