@@ -22,7 +22,6 @@ constexpr PixelRect kHeadRect{4, 228, 28, 24};
 constexpr PixelRect kThoraxRect{36, 228, 60, 24};
 constexpr PixelRect kAbdomenRect{100, 228, 100, 24};
 constexpr PixelRect kAntennaRect{204, 228, 20, 24};
-constexpr PixelRect kEyeRect{228, 228, 24, 24};
 
 // The wing outlines of a species with their distance grids, and the mapping
 // between wing coordinates and the picture.

@@ -91,143 +91,130 @@ class ModelBuilder {
 float RectU(const PixelRect& r, float f) { return (r.x + 0.5f + f * (r.w - 1)) / kAtlasSize; }
 float RectV(const PixelRect& r, float f) { return (r.y + 0.5f + f * (r.h - 1)) / kAtlasSize; }
 
-// A body of revolution about a line parallel to z: radius(t) for t from 0
-// (front, z0) to 1 (back, z1), centre height y(t). Texture: along the part in
-// u, around it in v.
-template <typename Radius, typename CentreY>
-void Lathe(ModelBuilder* b, const PixelRect& rect, float cx, float z0, float z1, int along,
-           int around, Radius radius, CentreY centre_y) {
-  auto point = [&](int i, int j, Vec3* pos, Vec3* nrm) {
-    const float t = float(i) / along, phi = 2 * kPi * j / around;
-    const float r = radius(t), z = z0 + (z1 - z0) * t;
-    const float dt = 1e-3f;
-    const float drdz = (radius(std::fmin(t + dt, 1.0f)) - radius(std::fmax(t - dt, 0.0f))) /
-                       ((z1 - z0) * (std::fmin(t + dt, 1.0f) - std::fmax(t - dt, 0.0f)));
-    *pos = {cx + r * std::cos(phi), centre_y(t) + r * std::sin(phi), z};
-    *nrm = Normalised({std::cos(phi), std::sin(phi), -drdz});
-    if (i == 0) *nrm = {0, 0, z0 > z1 ? 1.0f : -1.0f};
-    if (i == along) *nrm = {0, 0, z0 > z1 ? -1.0f : 1.0f};
+// One cross-section of the trunk: an ellipse across z (half width along x,
+// half height along y, centre height y) or, with both halves zero, a point.
+struct Ring {
+  float Z, HalfWidth, HalfHeight, CentreY;
+};
+
+// Corners round a ring: four (the body is a few pixels across where the
+// saver draws it; smooth normals round it off), the first on the +x side,
+// the texture's v going round with phi as it always has (v 0.25 on top).
+constexpr int kBodySides = 4;
+
+// Position and normal of corner j of ring k; `slope` is how fast the ring
+// grows toward the front (radius per unit z), which tilts the normal.
+Corner RingCorner(const Ring& r, int j, float slope) {
+  const float phi = 2 * kPi * j / kBodySides, c = std::cos(phi), s = std::sin(phi);
+  Corner k;
+  k.Position = {r.HalfWidth * c, r.CentreY + r.HalfHeight * s, r.Z};
+  const float w = std::fmax(r.HalfWidth, 1e-3f), h = std::fmax(r.HalfHeight, 1e-3f);
+  k.Normal = Normalised({c * h, s * w, -slope * std::fmax(w, h)});
+  return k;
+}
+
+// A length of the trunk from rings[0] (front) to rings.back(), painted from
+// one picture of the body strip: u runs along it with z, v round it. A ring
+// that is a point closes the part with a fan.
+void TrunkPart(ModelBuilder* b, const PixelRect& rect, const std::vector<Ring>& rings) {
+  const float z0 = rings.front().Z, z1 = rings.back().Z;
+  auto radius = [](const Ring& r) { return 0.5f * (r.HalfWidth + r.HalfHeight); };
+  auto slope = [&](size_t k) {
+    const Ring& a = rings[k > 0 ? k - 1 : k];
+    const Ring& c = rings[k + 1 < rings.size() ? k + 1 : k];
+    return a.Z != c.Z ? (radius(a) - radius(c)) / (a.Z - c.Z) : 0.0f;
   };
-  for (int i = 0; i < along; ++i) {
-    for (int j = 0; j < around; ++j) {
-      Corner c[4];
-      const int di[4] = {0, 1, 1, 0}, dj[4] = {0, 0, 1, 1};
-      for (int k = 0; k < 4; ++k) {
-        point(i + di[k], j + dj[k], &c[k].Position, &c[k].Normal);
-        c[k].U = RectU(rect, float(i + di[k]) / along);
-        c[k].V = RectV(rect, float(j + dj[k]) / around);
-      }
-      // A convex body of revolution: every face looks away from the axis.
-      const Vec3 mid = {(c[0].Position.x + c[2].Position.x) * 0.5f,
-                        (c[0].Position.y + c[2].Position.y) * 0.5f,
-                        (c[0].Position.z + c[2].Position.z) * 0.5f};
-      const float t = (float(i) + 0.5f) / along;
-      const Vec3 out = Normalised({mid.x - cx, mid.y - centre_y(t), 0.0f});
-      b->Triangle(c[0], c[1], c[2], kBodyJoint, out);
-      b->Triangle(c[0], c[2], c[3], kBodyJoint, out);
+  auto corner = [&](size_t k, int j) {
+    Corner c = RingCorner(rings[k], j, slope(k));
+    if (radius(rings[k]) <= 0) c.Normal = {0, 0, k == 0 ? 1.0f : -1.0f};  // a pointed end
+    c.U = RectU(rect, (z0 - rings[k].Z) / (z0 - z1));
+    c.V = RectV(rect, float(j) / kBodySides);
+    return c;
+  };
+  for (size_t k = 0; k + 1 < rings.size(); ++k) {
+    for (int j = 0; j < kBodySides; ++j) {
+      const Corner c[4] = {corner(k, j), corner(k + 1, j), corner(k + 1, j + 1), corner(k, j + 1)};
+      // A convex body: every face looks away from the axis.
+      const float phi = 2 * kPi * (j + 0.5f) / kBodySides;
+      const Vec3 out{std::cos(phi), std::sin(phi), 0.0f};
+      b->Triangle(c[0], c[1], c[2], kBodyJoint, out);  // a pointed end drops one of the
+      b->Triangle(c[0], c[2], c[3], kBodyJoint, out);  // two as degenerate
     }
   }
 }
 
-// A thin tube along a polyline, three-sided (it is a few pixels wide on
-// screen), with a pointed end when asked.
-void Tube(ModelBuilder* b, const std::vector<Vec3>& path, const std::vector<float>& radii,
-          bool closeTip) {
-  const int around = 3;
-  const Vec3 up{0, 1, 0};
-  std::vector<std::vector<Corner>> rings;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const Vec3 dir = Normalised(Sub(path[std::min(i + 1, path.size() - 1)], path[i > 0 ? i - 1 : 0]));
-    const Vec3 side = Normalised(Cross(dir, up));
-    const Vec3 up2 = Cross(side, dir);
-    std::vector<Corner> ring;
-    for (int j = 0; j <= around; ++j) {
-      const float phi = 2 * kPi * j / around;
-      const Vec3 n = {side.x * std::cos(phi) + up2.x * std::sin(phi),
-                      side.y * std::cos(phi) + up2.y * std::sin(phi),
-                      side.z * std::cos(phi) + up2.z * std::sin(phi)};
-      Corner c;
-      c.Position = {path[i].x + n.x * radii[i], path[i].y + n.y * radii[i], path[i].z + n.z * radii[i]};
-      c.Normal = n;
-      c.U = RectU(kAntennaRect, float(i) / (path.size() - 1));
-      c.V = RectV(kAntennaRect, float(j) / around);
-      ring.push_back(c);
-    }
-    rings.push_back(ring);
+// Head (its big eyes painted on its flanks), thorax round the wing roots and
+// the long abdomen drooping a little toward its tip, as rings along z: the
+// head's front at z = 1, the abdomen's tip at -AbdomenLength.
+void BuildTrunk(ModelBuilder* b, const BodyStyle& s) {
+  const float tr = s.ThoraxRadius, ar = s.AbdomenRadius, al = s.AbdomenLength;
+  const Ring neck{0.71f, 0.08f, 0.08f, 0.0f};
+  TrunkPart(b, kHeadRect, {{1.0f, 0, 0, 0.0f}, {0.85f, 0.19f, 0.15f, 0.0f}, neck});
+  const Ring waist{-0.06f, 0.6f * ar, 0.6f * ar, -0.04f};
+  TrunkPart(b, kThoraxRect, {neck, {0.52f, 0.87f * tr, 0.87f * tr, 0.0f}, {0.22f, tr, tr, 0.0f}, waist});
+  // Along the abdomen t runs from 0 at the thorax to 1 at the tip.
+  auto abdomen = [&](float t, float width) {
+    return Ring{0.02f - (0.02f + al) * t, width * ar, width * ar, -0.04f - 0.08f * t * t};
+  };
+  TrunkPart(b, kAbdomenRect, {waist, abdomen(0.36f, 0.89f), abdomen(0.75f, 0.65f), abdomen(1.0f, 0.0f)});
+}
+
+// A thin wedge from `from` to `to`, `width` across at `to` along `across`,
+// facing `facing`; painted from the antenna picture, u from u_from to u_to
+// (dark shaft, then the club beyond u = 0.85).
+void Wedge(ModelBuilder* b, Vec3 from, Vec3 to, Vec3 across, float width, Vec3 facing, float u_from,
+           float u_to) {
+  const Vec3 half{across.x * width * 0.5f, across.y * width * 0.5f, across.z * width * 0.5f};
+  Corner c[3];
+  c[0].Position = from;
+  c[1].Position = {to.x + half.x, to.y + half.y, to.z + half.z};
+  c[2].Position = {to.x - half.x, to.y - half.y, to.z - half.z};
+  const float u[3] = {u_from, u_to, u_to}, v[3] = {0.5f, 0.0f, 1.0f};
+  for (int k = 0; k < 3; ++k) {
+    c[k].Normal = facing;
+    c[k].U = RectU(kAntennaRect, u[k]);
+    c[k].V = RectV(kAntennaRect, v[k]);
   }
-  for (size_t i = 0; i + 1 < rings.size(); ++i) {
-    for (int j = 0; j < around; ++j) {
-      const Corner& a = rings[i][j];
-      const Corner& c = rings[i + 1][j + 1];
-      const Vec3 facing = Normalised({a.Normal.x + c.Normal.x, a.Normal.y + c.Normal.y, a.Normal.z + c.Normal.z});
-      b->Triangle(rings[i][j], rings[i + 1][j], rings[i + 1][j + 1], kBodyJoint, facing);
-      b->Triangle(rings[i][j], rings[i + 1][j + 1], rings[i][j + 1], kBodyJoint, facing);
+  b->Triangle(c[0], c[1], c[2], kBodyJoint, facing);
+}
+
+Vec3 Negated(Vec3 v) { return {-v.x, -v.y, -v.z}; }
+
+// Antennae: up and forward from the top of the head, widening toward their
+// clubs. Each is one wedge tilted half way between lying level and standing
+// upright, facing up and out, so it shows from above and from the side.
+void BuildAntennae(ModelBuilder* b) {
+  for (float side : {1.0f, -1.0f}) {
+    const Vec3 base{side * 0.05f, 0.11f, 0.92f}, tip{side * 0.39f, 0.56f, 1.9f};
+    const Vec3 along = Normalised(Sub(tip, base));
+    Vec3 out = Normalised(Cross(along, {0, 1, 0}));  // level, across the antenna
+    if (out.x * side < 0) out = Negated(out);
+    Vec3 up = Cross(out, along);  // across the antenna, upward
+    if (up.y < 0) up = Negated(up);
+    const Vec3 across = Normalised({out.x - up.x, out.y - up.y, out.z - up.z});
+    Wedge(b, base, tip, across, 0.065f, Normalised({out.x + up.x, out.y + up.y, out.z + up.z}), 0.0f, 1.0f);
+  }
+}
+
+// Six legs under the thorax, reaching out and down (their feet touch the plane
+// a butterfly settles on): each a sliver facing out and up, pointed at the hip
+// inside the thorax, as wide as a leg where it shows.
+void BuildLegs(ModelBuilder* b) {
+  for (float side : {1.0f, -1.0f}) {
+    for (int pair = 0; pair < 3; ++pair) {
+      const float z = 0.52f - 0.2f * pair, sweep = 0.28f * (1 - pair);  // fore legs reach forward
+      const Vec3 hip{side * 0.08f, -0.1f, z}, foot{side * 0.38f, -0.46f, z + sweep};
+      const Vec3 facing = Normalised(Cross({0, 0, side}, Sub(foot, hip)));
+      Wedge(b, hip, foot, {0, 0, 1}, 0.035f, facing, 0.0f, 1.0f);
     }
   }
-  if (!closeTip) return;
-  // Close the tip with a fan.
-  const Vec3 tip_dir = Normalised(Sub(path.back(), path[path.size() - 2]));
-  Corner tip;
-  tip.Position = {path.back().x + tip_dir.x * radii.back(), path.back().y + tip_dir.y * radii.back(),
-                  path.back().z + tip_dir.z * radii.back()};
-  tip.Normal = tip_dir;
-  tip.U = RectU(kAntennaRect, 1.0f);
-  tip.V = RectV(kAntennaRect, 0.5f);
-  for (int j = 0; j < around; ++j) b->Triangle(rings.back()[j], rings.back()[j + 1], tip, kBodyJoint, tip_dir);
 }
 
 void BuildBody(ModelBuilder* b, const BodyStyle& s) {
   b->BeginGroup("body");
-  const float tr = s.ThoraxRadius;
-  // Thorax: an ellipsoid around the wing roots.
-  Lathe(b, kThoraxRect, 0.0f, 0.74f, -0.12f, 4, 6,
-        [&](float t) { return tr * std::sqrt(std::fmax(0.0f, std::sin(kPi * t))); },
-        [](float) { return 0.0f; });
-  // Abdomen: long, tapering, drooping a little toward its tip.
-  const float ar = s.AbdomenRadius, al = s.AbdomenLength;
-  Lathe(b, kAbdomenRect, 0.0f, 0.02f, -al, 6, 6,
-        [&](float t) {
-          return ar * std::pow(std::fmax(0.0f, std::sin(kPi * (0.08f + 0.92f * t))), 0.55f) * (1.0f - 0.25f * t);
-        },
-        [](float t) { return -0.04f - 0.08f * t * t; });
-  // Head with two large eyes.
-  Lathe(b, kHeadRect, 0.0f, 1.0f, 0.68f, 3, 6,
-        [](float t) { return 0.15f * std::sqrt(std::fmax(0.0f, std::sin(kPi * t))); },
-        [](float) { return 0.0f; });
-  for (float side : {1.0f, -1.0f}) {
-    Lathe(b, kEyeRect, side * 0.1f, 0.95f, 0.75f, 2, 4,
-          [](float t) { return 0.09f * std::sqrt(std::fmax(0.0f, std::sin(kPi * t))); },
-          [](float) { return 0.03f; });
-  }
-  // Antennae: up and forward from the top of the head, ending in clubs.
-  for (float side : {1.0f, -1.0f}) {
-    std::vector<Vec3> path;
-    std::vector<float> radii;
-    // A thin shaft, then the club near the tip.
-    for (float u : {0.0f, 0.5f, 0.84f, 0.93f, 1.0f}) {
-      path.push_back({side * (0.05f + 0.32f * u), 0.11f + 0.55f * u - 0.12f * u * u, 0.92f + 0.95f * u});
-      radii.push_back(u > 0.82f ? 0.018f + 0.03f * std::sin(kPi * (u - 0.82f) / 0.2f) : 0.016f);
-    }
-    Tube(b, path, radii, true);
-  }
-  // Six legs under the thorax, reaching out and down (they touch the plane a
-  // butterfly settles on).
-  if (!s.Legs) return;
-  for (float side : {1.0f, -1.0f}) {
-    for (int pair = 0; pair < 3; ++pair) {
-      const float z = 0.52f - 0.2f * pair, sweep = 0.28f * (1 - pair);  // fore legs reach forward
-      std::vector<Vec3> path;
-      std::vector<float> radii;
-      // Femur and tibia: the knee is the bend.
-      for (float u : {0.0f, 0.5f, 1.0f}) {
-        // Up-and-out femur, then the tibia bending down to the ground.
-        const float out = 0.08f + 0.3f * u, down = -0.1f - (u < 0.5f ? 0.12f * u : 0.06f + 0.6f * (u - 0.5f));
-        path.push_back({side * out, down, z + sweep * u});
-        radii.push_back(0.014f);
-      }
-      Tube(b, path, radii, false);
-    }
-  }
+  BuildTrunk(b, s);
+  BuildAntennae(b);
+  if (s.Legs) BuildLegs(b);
 }
 
 // How far the painted wing pair reaches from the root along each of many

@@ -60,7 +60,13 @@ void PaintBody(const SpeciesDef& def, Picture* pic) {
     }
   };
   auto fuzz = [](float u, float v) { return 0.92f + 0.08f * std::sin(u * 97.0f + v * 41.0f); };
-  fill(kHeadRect, [&](float u, float v) { return Scale(b.Head, fuzz(u, v)); });
+  // The head's big dark eyes sit on its flanks (v 0 and 0.5 are its sides),
+  // over the front two thirds.
+  fill(kHeadRect, [&](float u, float v) {
+    const float side = std::min({v, std::fabs(v - 0.5f), 1.0f - v});
+    const float du = (u - 0.52f) / 0.36f, dv = side / 0.12f;
+    return du * du + dv * dv < 1.0f ? b.Eye : Scale(b.Head, fuzz(u, v));
+  });
   fill(kThoraxRect, [&](float u, float v) { return Scale(b.Thorax, fuzz(u, v)); });
   fill(kAbdomenRect, [&](float u, float v) {
     const float ring = std::fabs(std::fmod(u * 9.0f, 1.0f) - 0.5f);
@@ -76,10 +82,6 @@ void PaintBody(const SpeciesDef& def, Picture* pic) {
     return Scale(mark ? b.Stripe : b.Abdomen, fuzz(u, v));
   });
   fill(kAntennaRect, [&](float u, float) { return u > 0.85f ? b.Club : b.Antenna; });
-  fill(kEyeRect, [&](float u, float v) {
-    const float glint = (u - 0.3f) * (u - 0.3f) + (v - 0.3f) * (v - 0.3f) < 0.01f ? 0.25f : 0.0f;
-    return Mix(b.Eye, Rgb{1, 1, 1}, glint);
-  });
 }
 
 }  // namespace

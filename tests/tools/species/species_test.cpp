@@ -263,6 +263,23 @@ TEST_F(ShippedSpeciesTest, LeanModelsDrawEveryVisibleTexel) {
   }
 }
 
+// The files the build made carry the lean body: the body group (body, head,
+// eyes, antennae, legs) stays within a few dozen triangles.
+TEST_F(ShippedSpeciesTest, BodyGroupHasAtMost64Triangles) {
+  for (const ShippedSpecies& s : species_) {
+    SCOPED_TRACE(s.FileName);
+    const Ms3dModel& m = s.Model;
+    int body_groups = 0;
+    for (int g = 0; g < m.GroupCount; ++g) {
+      if (std::strncmp(m.Groups[g].Name, "body", sizeof m.Groups[g].Name) != 0) continue;
+      ++body_groups;
+      EXPECT_LE(m.Groups[g].TriangleCount, 64);
+      EXPECT_GT(m.Groups[g].TriangleCount, 0);
+    }
+    EXPECT_EQ(body_groups, 1);
+  }
+}
+
 // Runs the generator into a fresh folder for a few species.
 std::string Generate(const std::string& tag) {
   const std::string dir = ::testing::TempDir() + "species_" + tag + "_" + std::to_string(getpid());
