@@ -155,9 +155,11 @@ SpeciesDef Definition(const MakeOptions& o, const UprightButterfly& top, const P
   return d;
 }
 
-bool Upright(const RgbaPicture& picture, UprightButterfly* up, std::string* found) {
+bool Upright(const RgbaPicture& picture, UprightButterfly* up, int* candidates, std::string* found) {
   ButterflyShape shape;
-  return FindButterflyShape(picture, &shape, found) && StraightenButterfly(shape, up, found);
+  if (!FindButterflyShape(picture, &shape, found)) return false;
+  *candidates = shape.Candidates;
+  return StraightenButterfly(shape, up, found);
 }
 
 }  // namespace
@@ -165,8 +167,9 @@ bool Upright(const RgbaPicture& picture, UprightButterfly* up, std::string* foun
 bool MakeSpeciesFromPicture(const RgbaPicture& picture, const MakeOptions& options,
                             BflyWriteSpec* layout, MakeReport* report, std::string* found) {
   UprightButterfly top, under;
-  if (!Upright(picture, &top, found)) return false;
-  if (options.Underside && !Upright(*options.Underside, &under, found)) {
+  int candidates = 1, underCandidates = 1;
+  if (!Upright(picture, &top, &candidates, found)) return false;
+  if (options.Underside && !Upright(*options.Underside, &under, &underCandidates, found)) {
     *found = "the underside picture: " + *found;
     return false;
   }
@@ -204,5 +207,6 @@ bool MakeSpeciesFromPicture(const RgbaPicture& picture, const MakeOptions& optio
   report->Tilt = top.Tilt;
   report->Symmetry = top.Symmetry;
   report->Triangles = int(model.Triangles.size());
+  report->Candidates = candidates;
   return true;
 }
