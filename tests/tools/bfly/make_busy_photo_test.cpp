@@ -38,7 +38,7 @@ const char* const kShipped[] = {"GOT-F.bfly",      "Swallowtail.bfly", "BlueMorp
                                 "Brimstone.bfly",  "ZebraLongwing.bfly", "Glasswing.bfly",
                                 "CommonBlue.bfly"};
 
-enum class Busy { Blotches, Leaf, Bark, Bokeh, OwnColours };
+enum class Busy { Blotches, Leaf, Bark, Bokeh, OwnColours, LeafTwigShadow };
 
 using Rng = std::mt19937;
 
@@ -140,6 +140,23 @@ cv::Mat OwnColours(Rng* rng, const cv::Mat& view) {
   return back;
 }
 
+// On one side only: the wings' shadow cast down and to the right, and a
+// twig from under the right forewing out to the picture's edge.
+void TwigAndShadow(const cv::Mat& layer, cv::Point2f middle, cv::Mat* back) {
+  std::vector<cv::Mat> channels;
+  cv::split(layer, channels);
+  cv::Mat shade;
+  channels[3].convertTo(shade, CV_32F, 1.0 / 255.0);
+  const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, 14, 0, 1, 12);
+  cv::warpAffine(shade, shade, shift, shade.size());
+  cv::GaussianBlur(shade, shade, cv::Size(0, 0), 4.0);
+  for (int y = 0; y < back->rows; ++y) {
+    for (int x = 0; x < back->cols; ++x) back->at<cv::Vec3f>(y, x) *= 1.0f - 0.55f * shade.at<float>(y, x);
+  }
+  const cv::Point from(int(middle.x + 0.3f * kViewSide), int(middle.y - 0.05f * kViewSide));
+  cv::line(*back, from, cv::Point(kPhotoWidth, from.y + 40), cv::Scalar(95, 70, 45), 9, cv::LINE_AA);
+}
+
 cv::Mat Background(Busy kind, Rng* rng, const cv::Mat& view) {
   switch (kind) {
     case Busy::Blotches: return Blotches(rng);
@@ -147,6 +164,7 @@ cv::Mat Background(Busy kind, Rng* rng, const cv::Mat& view) {
     case Busy::Bark: return Bark(rng);
     case Busy::Bokeh: return Bokeh(rng);
     case Busy::OwnColours: return OwnColours(rng, view);
+    case Busy::LeafTwigShadow: return Leaf(rng);
   }
   return cv::Mat();
 }
@@ -161,7 +179,8 @@ bool Photograph(const std::vector<uint8_t>& top, Busy kind, float turn, Rng* rng
   place.at<double>(1, 2) += middle.y - kViewSide * 0.5f;
   cv::Mat layer;
   cv::warpAffine(view, layer, place, cv::Size(kPhotoWidth, kPhotoHeight), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
-  const cv::Mat back = Background(kind, rng, view);
+  cv::Mat back = Background(kind, rng, view);
+  if (kind == Busy::LeafTwigShadow) TwigAndShadow(layer, middle, &back);
   std::normal_distribution<float> grain(0.0f, kGrain);
   cv::Mat rgb(kPhotoHeight, kPhotoWidth, CV_8UC3);
   for (int y = 0; y < kPhotoHeight; ++y) {
@@ -198,7 +217,8 @@ TEST(BflyMakeBusy, ShippedSpeciesComeBackFromBusyPhotosOrAreRefused) {
                {Busy::Leaf, "leaf with veins"},
                {Busy::Bark, "dark bark"},
                {Busy::Bokeh, "bokeh"},
-               {Busy::OwnColours, "the butterfly's colours"}};
+               {Busy::OwnColours, "the butterfly's colours"},
+               {Busy::LeafTwigShadow, "leaf, twig and shadow"}};
   std::vector<std::vector<uint8_t>> views;
   for (const char* file : kShipped) {
     std::vector<uint8_t> top;
