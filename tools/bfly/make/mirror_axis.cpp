@@ -47,10 +47,10 @@ std::vector<std::vector<float>> Gradients(const cv::Mat& lab, double degrees) {
   return rows;
 }
 
-// For every doubled column s (the axis at s / 2), how well the gradients of
-// pixel pairs placed evenly about it mirror each other, as a share of all
-// the gradients' strength.
-std::vector<double> ColumnScores(const std::vector<std::vector<float>>& rows, int width) {
+// For every doubled column s from `from` to `to` (the axis at s / 2), how
+// well the gradients of pixel pairs placed evenly about it mirror each
+// other, as a share of all the gradients' strength.
+std::vector<double> ColumnScores(const std::vector<std::vector<float>>& rows, int width, int from, int to) {
   std::vector<double> scores(size_t(2 * width), 0.0);
   const int gap = std::max(2, int(kMinGap * width));
   double energy = 0;
@@ -60,7 +60,7 @@ std::vector<double> ColumnScores(const std::vector<std::vector<float>>& rows, in
     for (int x1 = 0; x1 < width; ++x1) {
       const float* a = p + x1 * kPixelValues;
       if (a[0] == 0 && a[1] == 0 && a[2] == 0 && a[3] == 0 && a[4] == 0 && a[5] == 0) continue;
-      for (int x2 = x1 + gap; x2 < width; ++x2) {
+      for (int x2 = std::max(x1 + gap, from - x1); x2 < width && x1 + x2 <= to; ++x2) {
         const float* b = p + x2 * kPixelValues;
         // Mirrored left to right, a gradient's x part turns round.
         const float v = a[1] * b[1] - a[0] * b[0] + a[3] * b[3] - a[2] * b[2] + a[5] * b[5] - a[4] * b[4];
@@ -80,7 +80,7 @@ struct Peak {
 
 // The best column at one turn, within the middle of the width.
 Peak BestAt(const cv::Mat& lab, double degrees, int from, int to) {
-  const std::vector<double> scores = ColumnScores(Gradients(lab, degrees), lab.cols);
+  const std::vector<double> scores = ColumnScores(Gradients(lab, degrees), lab.cols, from, to);
   Peak best;
   best.Degrees = degrees;
   for (int s = from; s <= to; ++s) {
@@ -94,7 +94,7 @@ Peak BestAt(const cv::Mat& lab, double degrees, int from, int to) {
 
 // All columns at one turn, for picking several apart.
 void AddPeaks(const cv::Mat& lab, double degrees, int from, int to, std::vector<Peak>* peaks) {
-  const std::vector<double> scores = ColumnScores(Gradients(lab, degrees), lab.cols);
+  const std::vector<double> scores = ColumnScores(Gradients(lab, degrees), lab.cols, from, to);
   for (int s = from; s <= to; ++s) {
     const bool top = (s == from || scores[size_t(s)] >= scores[size_t(s - 1)]) &&
                      (s == to || scores[size_t(s)] >= scores[size_t(s + 1)]);
