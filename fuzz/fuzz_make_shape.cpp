@@ -1,6 +1,7 @@
-// bfly make's picture steps (the matte, the largest shape, the axis and the
-// straightening) on arbitrary pictures. The bytes describe a picture rather
-// than hold one, so that inputs reach shapes worth straightening:
+// bfly make's picture steps (the border's matte, the largest shape, the
+// mirror's axis and matte, the axis and the straightening) on arbitrary
+// pictures. The bytes describe a picture rather than hold one, so that
+// inputs reach shapes worth straightening:
 //   byte 0      width 64..191
 //   byte 1      height 64..191 in its low 7 bits; the top bit mirrors the
 //               grid left to right, as a butterfly is

@@ -91,9 +91,13 @@ bool MakeOne(const std::string& picturePath, const std::string& name, const std:
   std::vector<uint8_t> bytes;
   if (!EncodeBflyFile(layout, &bytes, why)) return false;
   if (!ReplaceWholeFile(out, bytes.data(), bytes.size(), why)) return false;
-  std::printf("%s: \"%s\", straightened by %.1f degrees, symmetry %.0f%%, %d triangles\n",
+  const std::string chosen =
+      report.Candidates > 1
+          ? ", the most butterfly-like of " + std::to_string(report.Candidates) + " shapes found"
+          : "";
+  std::printf("%s: \"%s\", straightened by %.1f degrees, symmetry %.0f%%, %d triangles%s\n",
               out.c_str(), name.c_str(), double(report.Tilt), report.Symmetry * 100.0,
-              report.Triangles);
+              report.Triangles, chosen.c_str());
   return true;
 }
 

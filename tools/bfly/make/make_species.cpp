@@ -173,11 +173,13 @@ SpeciesDef Definition(const MakeOptions& o, const UprightButterfly& top, const P
 }
 
 bool Upright(const RgbaPicture& picture, const RgbaPicture* mask, UprightButterfly* up,
-             std::string* found) {
+             int* candidates, std::string* found) {
   ButterflyShape shape;
   const bool shaped = mask ? ShapeFromMask(picture, *mask, &shape, found)
                            : FindButterflyShape(picture, &shape, found);
-  return shaped && StraightenButterfly(shape, up, found);
+  if (!shaped) return false;
+  *candidates = shape.Candidates;
+  return StraightenButterfly(shape, up, found);
 }
 
 }  // namespace
@@ -185,8 +187,10 @@ bool Upright(const RgbaPicture& picture, const RgbaPicture* mask, UprightButterf
 bool MakeSpeciesFromPicture(const RgbaPicture& picture, const MakeOptions& options,
                             BflyWriteSpec* layout, MakeReport* report, std::string* found) {
   UprightButterfly top, under;
-  if (!Upright(picture, options.Mask, &top, found)) return false;
-  if (options.Underside && !Upright(*options.Underside, nullptr, &under, found)) {
+  int candidates = 1, underCandidates = 1;
+  if (!Upright(picture, options.Mask, &top, &candidates, found)) return false;
+  if (options.Underside &&
+      !Upright(*options.Underside, nullptr, &under, &underCandidates, found)) {
     *found = "the underside picture: " + *found;
     return false;
   }
@@ -224,5 +228,6 @@ bool MakeSpeciesFromPicture(const RgbaPicture& picture, const MakeOptions& optio
   report->Tilt = top.Tilt;
   report->Symmetry = top.Symmetry;
   report->Triangles = int(model.Triangles.size());
+  report->Candidates = candidates;
   return true;
 }

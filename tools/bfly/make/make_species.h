@@ -23,6 +23,7 @@ struct MakeReport {
   float Tilt = 0;        // degrees the picture was turned
   double Symmetry = 0;   // mirror overlap of the shape
   int Triangles = 0;
+  int Candidates = 1;    // butterfly-like shapes found; the most butterfly-like was made
 };
 
 // Builds the file's layout. When the picture holds no butterfly, writes

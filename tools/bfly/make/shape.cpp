@@ -7,6 +7,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "tools/bfly/make/symmetric_shape.h"
+
 namespace {
 
 constexpr int kBackgroundClusters = 4;  // enough for a textured or two-tone backdrop
@@ -25,7 +27,17 @@ constexpr int kStepWidth = 3;       // pixels averaged on each side of a step
 constexpr float kMarginStep = 12.0f;  // Lab units across the step, past grain and JPEG blocks
 constexpr int kNormalReach = 3;     // contour points either side for the normal
 constexpr int kMarginRun = 12;      // contour points either side whose depths agree
+// Border colours straying at most this far (Lab) make an even background.
+constexpr float kEvenBorder = 16.0f;
+// Mattes overlapping by this much are the same shape, the border's matte
+// with its finer edge and clear panels; one far from the other is not.
+constexpr double kFindersAgree = 0.7;
 constexpr float kUnevenShare = 0.25f;  // of a margin's samples may stray (a fine line in it)
+
+double MaskOverlap(const cv::Mat& a, const cv::Mat& b) {
+  const double both = cv::countNonZero(a & b), either = cv::countNonZero(a | b);
+  return either > 0 ? both / either : 0.0;
+}
 
 std::string Percent(double share) {
   char text[32];
@@ -272,15 +284,10 @@ void ReachOverMargins(const cv::Mat& lab, int side, cv::Mat* mask) {
 
 }  // namespace
 
-bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::string* found) {
-  if (picture.Width < kMinPictureSide || picture.Height < kMinPictureSide ||
-      picture.Rgba.size() != size_t(picture.Width) * picture.Height * 4) {
-    *found = "found a picture of only " + std::to_string(picture.Width) + " x " +
-             std::to_string(picture.Height) + " pixels; a butterfly needs at least " +
-             std::to_string(kMinPictureSide) + " each way";
-    return false;
-  }
-  shape->Colour = WorkingColour(picture);
+// The shape told from the colours along the picture's border. *border is
+// how far colours may stray from the border's own and still be background:
+// small when the background is plain or lightly textured.
+bool FindOnBorderColours(ButterflyShape* shape, std::string* found, float* border) {
   const int side = std::min(shape->Colour.cols, shape->Colour.rows);
   cv::Mat lab;
   cv::cvtColor(shape->Colour, lab, cv::COLOR_RGB2Lab);
@@ -299,6 +306,7 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   // The border's own spread sets the threshold, so a textured or noisy
   // background needs a larger difference than a plain one.
   const float t = std::max(kMinThreshold, 1.5f * BorderPercentile(d, strip, 0.98f));
+  *border = t;
   shape->Alpha = (d - t) / t;
   cv::threshold(shape->Alpha, shape->Alpha, 1.0, 1.0, cv::THRESH_TRUNC);
   cv::threshold(shape->Alpha, shape->Alpha, 0.0, 0.0, cv::THRESH_TOZERO);
@@ -341,5 +349,37 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   cv::Mat inner;
   cv::erode(shape->Mask, inner, kernel);
   shape->Alpha.setTo(1.0f, inner);
+  return true;
+}
+
+bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::string* found) {
+  if (picture.Width < kMinPictureSide || picture.Height < kMinPictureSide ||
+      picture.Rgba.size() != size_t(picture.Width) * picture.Height * 4) {
+    *found = "found a picture of only " + std::to_string(picture.Width) + " x " +
+             std::to_string(picture.Height) + " pixels; a butterfly needs at least " +
+             std::to_string(kMinPictureSide) + " each way";
+    return false;
+  }
+  shape->Colour = WorkingColour(picture);
+  float border = 0;
+  std::string onBorder;
+  const bool told = FindOnBorderColours(shape, &onBorder, &border);
+  // The border's colours tell a butterfly on an even background well; on a
+  // busy one they cannot, and the mirror must.
+  const bool even = told && border <= kEvenBorder;
+  SymmetricShape mirrored;
+  std::string why;
+  if (!FindSymmetricShape(shape->Colour, &mirrored, &why)) {
+    if (even) return true;
+    *found = told ? why : onBorder + ", and " + why;
+    return false;
+  }
+  // Two independent finders that agree: the border's matte keeps its finer
+  // edge. When they differ, the one that mirrors itself is the butterfly.
+  if (even && MaskOverlap(shape->Mask, mirrored.Mask) >= kFindersAgree) return true;
+  shape->Mask = mirrored.Mask;
+  shape->Mask.convertTo(shape->Alpha, CV_32F, 1.0 / 255.0);
+  cv::GaussianBlur(shape->Alpha, shape->Alpha, cv::Size(0, 0), 0.8);
+  shape->Candidates = mirrored.Candidates;
   return true;
 }

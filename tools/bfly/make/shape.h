@@ -18,6 +18,7 @@ struct ButterflyShape {
   cv::Mat Colour;  // CV_32FC3, RGB 0..1, the picture at working size
   cv::Mat Alpha;   // CV_32F 0..1: how surely each pixel is not background
   cv::Mat Mask;    // CV_8U 0 or 255: the largest shape, small holes closed
+  int Candidates = 1;  // shapes that qualified; Mask is the most butterfly-like
 };
 
 // Finds the shape. When the picture holds nothing like a butterfly on a

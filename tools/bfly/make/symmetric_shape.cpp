@@ -1,0 +1,407 @@
+#include "tools/bfly/make/symmetric_shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "tools/bfly/make/mirror_axis.h"
+
+namespace {
+
+constexpr int kCutSide = 320;           // the matte's picture size
+constexpr double kMaxDegrees = 20.0;    // the axis is searched this far either side of upright
+constexpr int kAxes = 3;                // the strongest axes each get a matte,
+constexpr double kWeakestAxis = 0.5;    // unless this much weaker than the strongest
+constexpr float kAgree = 10.0f;         // Lab: a pixel and its mirror image this close agree
+constexpr float kCloseAgreement = 5.0f; // and this close, as the butterfly agrees with itself
+constexpr float kDisagree = 24.0f;      // and this far apart, one of them is background
+constexpr double kNearAxis = 0.04;      // of the width: too near the axis for the mirror to tell
+constexpr int kCutIterations = 3;
+constexpr double kMinSeedShare = 0.005; // of the picture, for each of the cut's colour models
+constexpr int kBorderColours = 4;      // enough for a textured or two-tone border
+constexpr double kBorderQuantile = 0.9; // of the border's distances: its common spread
+constexpr double kKeptSeeds = 0.4;      // of the seeds, at least, must differ from the border
+constexpr double kPieceShare = 0.3;     // of the largest piece: a wing, not a speck
+constexpr float kEdgeQuantile = 0.7f;   // an outline point on an edge at least this strong
+// What makes a matte convincing.
+constexpr double kMinSymmetry = 0.85;
+constexpr double kMinEdgeSupport = 0.5;
+constexpr double kMinShare = 0.02, kMaxShare = 0.6;
+constexpr double kMinSolidity = 0.6;
+// Most of the band just outside the matte agreeing with its mirror image:
+// the matte stops short of the butterfly's outline (a dark margin on dark
+// bark), or the background is too even for the mirror to tell.
+constexpr double kMaxAgreeingOutside = 0.85;
+
+struct Candidate {
+  cv::Mat Mask;  // upright, at cut size
+  MirrorAxis Axis;
+  double Symmetry = 0, EdgeSupport = 0, Share = 0, Solidity = 0, AgreeingOutside = 0;
+  // Of the picture's four: a shape told only by its symmetry must lie
+  // wholly inside (a landscape's sky between trees mirrors itself too).
+  int EdgesReached = 0;
+  bool Convincing() const {
+    return Symmetry >= kMinSymmetry && EdgeSupport >= kMinEdgeSupport && Share >= kMinShare &&
+           Share <= kMaxShare && Solidity >= kMinSolidity && AgreeingOutside <= kMaxAgreeingOutside && EdgesReached == 0;
+  }
+  double Merit() const { return Symmetry + EdgeSupport + 0.5 * Solidity; }
+};
+
+cv::Mat MirrorAbout(const cv::Mat& m, double column, int interpolation) {
+  const cv::Mat map = (cv::Mat_<double>(2, 3) << -1, 0, 2 * column, 0, 1, 0);
+  cv::Mat out;
+  cv::warpAffine(m, out, map, m.size(), interpolation, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+  return out;
+}
+
+double Overlap(const cv::Mat& a, const cv::Mat& b) {
+  const double both = cv::countNonZero(a & b), either = cv::countNonZero(a | b);
+  return either > 0 ? both / either : 0.0;
+}
+
+// How far each pixel's colour lies from its mirror image's, the nearest of
+// the mirror's pixels a step around it: an axis found on a small copy may be
+// a pixel off, and fine markings must not disagree for that.
+cv::Mat MirrorDifference(const cv::Mat& upright, double column) {
+  const cv::Mat mirrored = MirrorAbout(upright, column, cv::INTER_LINEAR);
+  cv::Mat d(upright.size(), CV_32F, cv::Scalar(1e9f));
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int y = std::max(0, -dy); y < d.rows && y + dy < d.rows; ++y) {
+      const cv::Vec3f* a = upright.ptr<cv::Vec3f>(y);
+      const cv::Vec3f* b = mirrored.ptr<cv::Vec3f>(y + dy);
+      float* out = d.ptr<float>(y);
+      for (int x = 1; x + 1 < d.cols; ++x) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const cv::Vec3f e = a[x] - b[x + dx];
+          out[x] = std::min(out[x], e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+        }
+      }
+    }
+  }
+  cv::sqrt(d, d);
+  cv::GaussianBlur(d, d, cv::Size(0, 0), 1.5);
+  return d;
+}
+
+// How far each pixel's colour lies from the nearest of the colours along
+// the picture's border, and how far the border's own pixels commonly lie.
+cv::Mat FromBorderColours(const cv::Mat& lab, float* common) {
+  const int strip = std::max(2, std::min(lab.cols, lab.rows) / 50);
+  cv::Mat samples;
+  for (int y = 0; y < lab.rows; y += 2) {
+    for (int x = 0; x < lab.cols; x += 2) {
+      if (y < strip || y >= lab.rows - strip || x < strip || x >= lab.cols - strip) {
+        samples.push_back(cv::Mat(1, 3, CV_32F, const_cast<cv::Vec3f*>(&lab.at<cv::Vec3f>(y, x))).clone());
+      }
+    }
+  }
+  cv::Mat d(lab.size(), CV_32F, cv::Scalar(0));
+  *common = 0;
+  if (samples.rows < kBorderColours) return d;
+  cv::Mat assigned, centres;
+  cv::theRNG().state = 0x6a09e667;  // the same picture always gives the same species
+  cv::kmeans(samples, kBorderColours, assigned, cv::TermCriteria(cv::TermCriteria::EPS + cv::TermCriteria::COUNT, 20, 0.5),
+             1, cv::KMEANS_PP_CENTERS, centres);
+  for (int y = 0; y < lab.rows; ++y) {
+    for (int x = 0; x < lab.cols; ++x) {
+      const cv::Vec3f p = lab.at<cv::Vec3f>(y, x);
+      float best = 1e30f;
+      for (int k = 0; k < centres.rows; ++k) {
+        const cv::Vec3f c(centres.at<float>(k, 0), centres.at<float>(k, 1), centres.at<float>(k, 2));
+        const cv::Vec3f e = p - c;
+        best = std::min(best, e.dot(e));
+      }
+      d.at<float>(y, x) = std::sqrt(best);
+    }
+  }
+  std::vector<float> v;
+  for (int i = 0; i < samples.rows; ++i) {
+    const cv::Vec3f p(samples.at<float>(i, 0), samples.at<float>(i, 1), samples.at<float>(i, 2));
+    float best = 1e30f;
+    for (int k = 0; k < centres.rows; ++k) {
+      const cv::Vec3f e = p - cv::Vec3f(centres.at<float>(k, 0), centres.at<float>(k, 1), centres.at<float>(k, 2));
+      best = std::min(best, e.dot(e));
+    }
+    v.push_back(std::sqrt(best));
+  }
+  const size_t at = size_t(kBorderQuantile * (v.size() - 1));
+  std::nth_element(v.begin(), v.begin() + at, v.end());
+  *common = v[at];
+  return d;
+}
+
+// Seeds the cut from the mirror: pixels that agree with theirs, away from
+// the axis, are probably the butterfly; pixels that clearly disagree are
+// background (when a pixel and its mirror image differ, one of them is
+// background, and the butterfly lies wholly on one side of neither).
+bool Seeds(const cv::Mat& d, const cv::Mat& border, float common, const cv::Mat& valid, double column,
+           cv::Mat* seeds) {
+  *seeds = cv::Mat(d.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));
+  const double nearAxis = kNearAxis * d.cols;
+  cv::Mat disagree = d > kDisagree;
+  cv::erode(disagree, disagree, cv::Mat(), cv::Point(-1, -1), 2);
+  int fore = 0, back = 0;
+  for (int y = 0; y < d.rows; ++y) {
+    for (int x = 0; x < d.cols; ++x) {
+      uint8_t& s = seeds->at<uint8_t>(y, x);
+      if (!valid.at<uint8_t>(y, x) || disagree.at<uint8_t>(y, x)) {
+        s = cv::GC_BGD;
+        ++back;
+      } else if (d.at<float>(y, x) < kAgree && std::fabs(x - column) >= nearAxis) {
+        s = cv::GC_PR_FGD;
+        ++fore;
+      }
+    }
+  }
+  const double least = kMinSeedShare * double(d.total());
+  // On an even background that mirrors itself (bark, a leaf), agreeing is
+  // not enough: the butterfly's seeds must also differ from the border's
+  // colours, unless that leaves too few of them (a background in the
+  // butterfly's own colours).
+  cv::Mat plain = (*seeds == cv::GC_PR_FGD) & (border < common);
+  const int likeBorder = cv::countNonZero(plain);
+  if (fore - likeBorder >= kKeptSeeds * fore) {
+    seeds->setTo(cv::GC_PR_BGD, plain);
+    fore -= likeBorder;
+  }
+  return fore >= least && back >= least;
+}
+
+// The axis moved a little to where the matte best overlaps its mirror image.
+void RefineAxis(const cv::Mat& fore, Candidate* c) {
+  double bestOverlap = -1, bestTurn = 0, bestShift = 0;
+  for (double turn = -0.5; turn <= 0.5 + 1e-9; turn += 0.25) {
+    const cv::Mat turned = std::fabs(turn) < 1e-9 ? fore : TurnUpright(fore, turn, cv::INTER_NEAREST);
+    for (double shift = -2.0; shift <= 2.0 + 1e-9; shift += 0.5) {
+      const double o = Overlap(turned, MirrorAbout(turned, c->Axis.Column + shift, cv::INTER_NEAREST));
+      if (o > bestOverlap) {
+        bestOverlap = o;
+        bestTurn = turn;
+        bestShift = shift;
+      }
+    }
+  }
+  c->Mask = std::fabs(bestTurn) < 1e-9 ? fore : TurnUpright(fore, bestTurn, cv::INTER_NEAREST);
+  c->Axis.Degrees += bestTurn;
+  c->Axis.Column += bestShift;
+  c->Symmetry = bestOverlap;
+}
+
+void FillHoles(cv::Mat* mask) {
+  cv::Mat labels, stats, centroids;
+  const cv::Mat rest = *mask == 0;
+  const int holes = cv::connectedComponentsWithStats(rest, labels, stats, centroids, 4, CV_32S);
+  for (int i = 1; i < holes; ++i) {
+    const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
+    const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+    if (x > 0 && y > 0 && x + w < mask->cols && y + h < mask->rows) mask->setTo(255, labels == i);
+  }
+}
+
+// Keeps the largest piece and pieces nearly as large (the two wings may
+// part at a slender body), with every hole they enclose filled: a wing is a
+// closed outline, so what lies within it is wing (a clear panel, a patch the
+// colour of the leaves behind).
+void KeepMainShape(cv::Mat* mask) {
+  cv::Mat labels, stats, centroids;
+  const int n = cv::connectedComponentsWithStats(*mask, labels, stats, centroids, 8, CV_32S);
+  int largest = 0;
+  for (int i = 1; i < n; ++i) largest = std::max(largest, stats.at<int>(i, cv::CC_STAT_AREA));
+  cv::Mat kept = cv::Mat::zeros(mask->size(), CV_8U);
+  for (int i = 1; i < n; ++i) {
+    if (stats.at<int>(i, cv::CC_STAT_AREA) >= kPieceShare * largest) kept.setTo(255, labels == i);
+  }
+  cv::Mat rest = kept == 0;
+  const int holes = cv::connectedComponentsWithStats(rest, labels, stats, centroids, 4, CV_32S);
+  for (int i = 1; i < holes; ++i) {
+    const int x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
+    const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+    if (x > 0 && y > 0 && x + w < mask->cols && y + h < mask->rows) kept.setTo(255, labels == i);
+  }
+  *mask = kept;
+}
+
+// Share of the outline's points that lie on a strong edge of the picture:
+// a matte that cuts through even colour is not the butterfly's outline.
+double EdgeSupport(const cv::Mat& mask, const cv::Mat& strength, float strong) {
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+  int on = 0, all = 0;
+  for (const std::vector<cv::Point>& c : contours) {
+    for (const cv::Point& p : c) {
+      ++all;
+      on += strength.at<float>(p) >= strong;
+    }
+  }
+  return all > 0 ? double(on) / all : 0.0;
+}
+
+// Share of a band just outside the matte whose pixels closely agree with
+// their mirror images.
+double AgreeingOutside(const cv::Mat& mask, const cv::Mat& difference) {
+  cv::Mat outer, inner;
+  cv::dilate(mask, outer, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(11, 11)));
+  cv::dilate(mask, inner, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+  const cv::Mat band = outer & ~inner;
+  const double all = cv::countNonZero(band);
+  return all > 0 ? cv::countNonZero(band & (difference < kCloseAgreement)) / all : 1.0;
+}
+
+double Solidity(const cv::Mat& mask) {
+  std::vector<cv::Point> points;
+  cv::findNonZero(mask, points);
+  if (points.size() < 3) return 0.0;
+  std::vector<cv::Point> hull;
+  cv::convexHull(points, hull);
+  const double area = cv::contourArea(hull);
+  return area > 0 ? std::min(1.0, double(points.size()) / area) : 0.0;
+}
+
+// Edge strength of the upright picture, spread a little so that an outline
+// a pixel off its edge still counts, and how strong the strong edges are.
+cv::Mat EdgeStrength(const cv::Mat& upright, const cv::Mat& valid, float* strong) {
+  cv::Mat gx, gy, m;
+  cv::Sobel(upright, gx, CV_32F, 1, 0);
+  cv::Sobel(upright, gy, CV_32F, 0, 1);
+  cv::Mat sq = gx.mul(gx) + gy.mul(gy);
+  std::vector<cv::Mat> ch;
+  cv::split(sq, ch);
+  cv::sqrt(ch[0] + ch[1] + ch[2], m);
+  cv::dilate(m, m, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+  std::vector<float> v;
+  for (int y = 0; y < m.rows; y += 2) {
+    for (int x = 0; x < m.cols; x += 2) {
+      if (valid.at<uint8_t>(y, x)) v.push_back(m.at<float>(y, x));
+    }
+  }
+  *strong = 0;
+  if (!v.empty()) {
+    const size_t at = std::min(v.size() - 1, size_t(kEdgeQuantile * v.size()));
+    std::nth_element(v.begin(), v.begin() + at, v.end());
+    *strong = v[at];
+  }
+  return m;
+}
+
+// The upright matte back in the working picture's frame.
+cv::Mat BackToPicture(const cv::Mat& upright, double degrees, cv::Size picture, double fx, double fy) {
+  cv::Mat r = UprightMap(upright.size(), degrees);
+  // Working pixel (x, y) lies at ((x + 0.5) fx - 0.5, (y + 0.5) fy - 0.5) in the cut's copy.
+  cv::Mat m(2, 3, CV_64F);
+  for (int i = 0; i < 2; ++i) {
+    m.at<double>(i, 0) = r.at<double>(i, 0) * fx;
+    m.at<double>(i, 1) = r.at<double>(i, 1) * fy;
+    m.at<double>(i, 2) = r.at<double>(i, 0) * (0.5 * fx - 0.5) + r.at<double>(i, 1) * (0.5 * fy - 0.5) +
+                         r.at<double>(i, 2);
+  }
+  cv::Mat out;
+  cv::warpAffine(upright, out, m, picture, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, 0);
+  return out > 127;
+}
+
+// How many of the picture's edges a mask reaches.
+int EdgesReached(const cv::Mat& mask) {
+  const cv::Rect box = cv::boundingRect(mask);
+  if (box.area() == 0) return 0;
+  return (box.x == 0) + (box.y == 0) + (box.x + box.width == mask.cols) + (box.y + box.height == mask.rows);
+}
+
+// The matte about one axis: the cut seeded from the mirror, then made even
+// about the axis (a twig, a finger or a shadow on one side only goes), with
+// thin parts (legs, antennae) opened away.
+bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderDistance, float common,
+                const MirrorAxis& axis, Candidate* c) {
+  c->Axis = axis;
+  const cv::Mat upright = TurnUpright(lab, axis.Degrees, cv::INTER_LINEAR);
+  const cv::Mat uprightBytes = TurnUpright(bytes, axis.Degrees, cv::INTER_LINEAR);
+  cv::Mat valid = TurnUpright(cv::Mat(lab.size(), CV_8U, cv::Scalar(255)), axis.Degrees, cv::INTER_NEAREST);
+  valid &= MirrorAbout(valid, axis.Column, cv::INTER_NEAREST);
+  cv::Mat seeds;
+  const cv::Mat d = MirrorDifference(upright, axis.Column);
+  const cv::Mat border = TurnUpright(borderDistance, axis.Degrees, cv::INTER_LINEAR);
+  if (!Seeds(d, border, common, valid, axis.Column, &seeds)) return false;
+  cv::Mat bgd, fgd;
+  cv::grabCut(uprightBytes, seeds, cv::Rect(), bgd, fgd, kCutIterations, cv::GC_INIT_WITH_MASK);
+  const cv::Mat fore = (seeds == cv::GC_FGD) | (seeds == cv::GC_PR_FGD);
+  RefineAxis(fore, c);
+  cv::Mat even = c->Mask & MirrorAbout(c->Mask, c->Axis.Column, cv::INTER_NEAREST);
+  const int k = std::max(3, lab.cols / 64) | 1;
+  const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
+  // Holes first: a clear wing panel is held by fine veins the opening cuts.
+  cv::morphologyEx(even, even, cv::MORPH_CLOSE, cv::Mat());
+  FillHoles(&even);
+  cv::morphologyEx(even, even, cv::MORPH_OPEN, kernel);
+  KeepMainShape(&even);
+  cv::morphologyEx(even, even, cv::MORPH_CLOSE, kernel);
+  c->Mask = even;
+  float strong = 0;
+  const cv::Mat strength = EdgeStrength(TurnUpright(lab, c->Axis.Degrees, cv::INTER_LINEAR), valid, &strong);
+  c->EdgeSupport = EdgeSupport(even, strength, strong);
+  c->Share = cv::countNonZero(even) / double(even.total());
+  c->Solidity = Solidity(even);
+  c->AgreeingOutside = AgreeingOutside(even, d);
+  c->EdgesReached = EdgesReached(BackToPicture(even, c->Axis.Degrees, lab.size(), 1.0, 1.0));
+  return true;
+}
+
+std::string Percent(double share) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f%%", share * 100.0);
+  return text;
+}
+
+}  // namespace
+
+bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::string* found) {
+  const double f = std::min(1.0, double(kCutSide) / std::max(colour.cols, colour.rows));
+  const cv::Size size(std::max(1, int(std::lround(colour.cols * f))), std::max(1, int(std::lround(colour.rows * f))));
+  cv::Mat small, lab, bytes;
+  cv::resize(colour, small, size, 0, 0, cv::INTER_AREA);
+  small.convertTo(bytes, CV_8UC3, 255.0);
+  cv::cvtColor(small, lab, cv::COLOR_RGB2Lab);
+  // Grain and JPEG blocks would otherwise break the mirror's agreement.
+  cv::GaussianBlur(lab, lab, cv::Size(0, 0), 1.0);
+
+  float common = 0;
+  const cv::Mat borderDistance = FromBorderColours(lab, &common);
+  Candidate best;
+  bool any = false;
+  int convincing = 0, tried = 0;
+  const std::vector<MirrorAxis> axes = FindMirrorAxes(lab, kMaxDegrees, kAxes);
+  for (const MirrorAxis& axis : axes) {
+    // A far weaker axis is the background's own.
+    if (axis.Score < kWeakestAxis * axes.front().Score) continue;
+    Candidate c;
+    if (!MatteAbout(lab, bytes, borderDistance, common, axis, &c)) continue;
+    ++tried;
+    convincing += c.Convincing();
+    const bool better = !any || (c.Convincing() && !best.Convincing()) ||
+                        (c.Convincing() == best.Convincing() && c.Merit() > best.Merit());
+    if (better) best = c;
+    any = true;
+  }
+  if (!any) {
+    *found = "found no axis of symmetry near the middle that a shape agrees with";
+    return false;
+  }
+  if (!best.Convincing()) {
+    *found = "found no axis of symmetry that a butterfly-like shape agrees with: the most even of " +
+             std::to_string(tried) + " shapes about an axis overlaps its mirror image by " + Percent(best.Symmetry) + " (" +
+             Percent(kMinSymmetry) + " needed), has " + Percent(best.EdgeSupport) + " of its outline on edges (" +
+             Percent(kMinEdgeSupport) + "), covers " + Percent(best.Share) + " of the picture and fills " +
+             Percent(best.Solidity) + " of its hull, and " + Percent(best.AgreeingOutside) +
+             " of what lies around it mirrors itself too (at most " + Percent(kMaxAgreeingOutside) + "); it reaches " +
+             std::to_string(best.EdgesReached) + " of the picture's edges";
+    return false;
+  }
+  shape->Mask = BackToPicture(best.Mask, best.Axis.Degrees, colour.size(), double(size.width) / colour.cols,
+                              double(size.height) / colour.rows);
+  shape->Symmetry = best.Symmetry;
+  shape->EdgeSupport = best.EdgeSupport;
+  shape->Share = best.Share;
+  shape->Candidates = convincing;
+  return true;
+}
