@@ -33,6 +33,13 @@ constexpr float kEvenBorder = 16.0f;
 // with its finer edge and clear panels; one far from the other is not.
 constexpr double kFindersAgree = 0.7;
 constexpr float kUnevenShare = 0.25f;  // of a margin's samples may stray (a fine line in it)
+// A shape holds the mirror's when this share of it lies inside, and
+// mirrors itself this well about its axis.
+constexpr double kHeldInside = 0.9;
+constexpr double kHoldingSymmetry = 0.85;
+// The two finders' outlines may wander apart by up to this share of the
+// picture's side (one is cut on a smaller copy).
+constexpr int kWobbleShare = 80;
 
 double MaskOverlap(const cv::Mat& a, const cv::Mat& b) {
   const double both = cv::countNonZero(a & b), either = cv::countNonZero(a | b);
@@ -282,12 +289,17 @@ void ReachOverMargins(const cv::Mat& lab, int side, cv::Mat* mask) {
   *mask = grown;
 }
 
-}  // namespace
+// What the border's colours tell.
+enum class BorderFinding {
+  Shape,        // a shape on a background
+  CutByEdges,   // a shape running off the picture's edges, left in shape->Mask
+  Nothing,
+};
 
 // The shape told from the colours along the picture's border. *border is
 // how far colours may stray from the border's own and still be background:
 // small when the background is plain or lightly textured.
-bool FindOnBorderColours(ButterflyShape* shape, std::string* found, float* border) {
+BorderFinding FindOnBorderColours(ButterflyShape* shape, std::string* found, float* border) {
   const int side = std::min(shape->Colour.cols, shape->Colour.rows);
   cv::Mat lab;
   cv::cvtColor(shape->Colour, lab, cv::COLOR_RGB2Lab);
@@ -315,7 +327,7 @@ bool FindOnBorderColours(ButterflyShape* shape, std::string* found, float* borde
   const double share = cv::countNonZero(binary) / double(binary.total());
   if (share < 0.002) {
     *found = "found no shape: the whole picture matches the colours of its border (a blank page?)";
-    return false;
+    return BorderFinding::Nothing;
   }
   binary = Segment(shape->Colour, binary, strip);
   // Opening drops specks and thin antennae; closing mends gaps in the outline.
@@ -332,7 +344,7 @@ bool FindOnBorderColours(ButterflyShape* shape, std::string* found, float* borde
   if (shapeShare < kMinShareOfPicture) {
     *found = "found only scattered specks (the largest covers " + Percent(shapeShare) +
              " of the picture), no butterfly on a background";
-    return false;
+    return BorderFinding::Nothing;
   }
   const int edges = (box.x == 0) + (box.y == 0) + (box.x + box.width == binary.cols) +
                     (box.y + box.height == binary.rows);
@@ -340,7 +352,7 @@ bool FindOnBorderColours(ButterflyShape* shape, std::string* found, float* borde
     *found = "found a shape that covers " + Percent(shapeShare) + " of the picture and runs off " +
              std::to_string(edges) + " of its edges (a landscape or a close-up?), "
              "not a butterfly on a background";
-    return false;
+    return BorderFinding::CutByEdges;
   }
   cv::Mat near;
   cv::dilate(shape->Mask, near, kernel);
@@ -349,8 +361,35 @@ bool FindOnBorderColours(ButterflyShape* shape, std::string* found, float* borde
   cv::Mat inner;
   cv::erode(shape->Mask, inner, kernel);
   shape->Alpha.setTo(1.0f, inner);
-  return true;
+  return BorderFinding::Shape;
 }
+
+// Whether `larger` holds the mirror's shape and mirrors itself about the
+// same axis: the mirror's shape is then the even core of it.
+bool HoldsMirroredShape(const cv::Mat& larger, const SymmetricShape& mirrored) {
+  if (mirrored.Mask.empty() || larger.size() != mirrored.Mask.size()) return false;
+  const double inside =
+      cv::countNonZero(mirrored.Mask & larger) / std::max(1.0, double(cv::countNonZero(mirrored.Mask)));
+  return inside >= kHeldInside && MirrorOverlapAbout(mirrored, larger) >= kHoldingSymmetry;
+}
+
+// The mirror's matte holds wing the border's colours cannot tell from the
+// backdrop (a dark wing tip over dark leaves): its pieces beyond the
+// border's matte, wider than the two outlines' wobble, are added.
+void AddMirroredWing(const cv::Mat& mirrored, ButterflyShape* shape) {
+  const int side = std::min(shape->Mask.cols, shape->Mask.rows);
+  const int k = std::max(5, side / kWobbleShare) | 1;
+  cv::Mat extra = mirrored & ~shape->Mask;
+  cv::morphologyEx(extra, extra, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+  if (cv::countNonZero(extra) == 0) return;
+  shape->Mask |= extra;
+  cv::Mat alpha;
+  extra.convertTo(alpha, CV_32F, 1.0 / 255.0);
+  cv::GaussianBlur(alpha, alpha, cv::Size(0, 0), 0.8);
+  shape->Alpha = cv::max(shape->Alpha, alpha);
+}
+
+}  // namespace
 
 bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::string* found) {
   if (picture.Width < kMinPictureSide || picture.Height < kMinPictureSide ||
@@ -363,20 +402,42 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   shape->Colour = WorkingColour(picture);
   float border = 0;
   std::string onBorder;
-  const bool told = FindOnBorderColours(shape, &onBorder, &border);
+  const BorderFinding finding = FindOnBorderColours(shape, &onBorder, &border);
+  const bool told = finding == BorderFinding::Shape;
   // The border's colours tell a butterfly on an even background well; on a
-  // busy one they cannot, and the mirror must.
-  const bool even = told && border <= kEvenBorder;
+  // busy one they cannot, and the mirror must. Scattered pieces are the
+  // markings that differ from a background the wings match (black wings
+  // on dark bark), not the outline.
+  const double solidity = told ? Solidity(shape->Mask) : 0.0;
+  const bool solid = told && solidity >= kMinSolidity;
+  const bool even = solid && border <= kEvenBorder;
   SymmetricShape mirrored;
   std::string why;
   if (!FindSymmetricShape(shape->Colour, &mirrored, &why)) {
-    if (even) return true;
-    *found = told ? why : onBorder + ", and " + why;
+    // A solid shape that holds the mirror's uneven one: the mirror could
+    // not tell what shows the backdrop through the wing (clear panels)
+    // from the backdrop; the border's colours could.
+    if (even || (solid && HoldsMirroredShape(shape->Mask, mirrored))) return true;
+    if (told && !solid) {
+      *found = "found pieces of a shape that fill " + Percent(solidity) + " of their hull (a butterfly's outline " +
+               Percent(kMinSolidity) + " or more), and " + why;
+    } else {
+      *found = told ? why : onBorder + ", and " + why;
+    }
+    return false;
+  }
+  // A close-up: the mirror's shape is only a part of a butterfly cut by the
+  // picture's edges, and worse than a refusal.
+  if (finding == BorderFinding::CutByEdges && HoldsMirroredShape(shape->Mask, mirrored)) {
+    *found = onBorder;
     return false;
   }
   // Two independent finders that agree: the border's matte keeps its finer
   // edge. When they differ, the one that mirrors itself is the butterfly.
-  if (even && MaskOverlap(shape->Mask, mirrored.Mask) >= kFindersAgree) return true;
+  if (even && MaskOverlap(shape->Mask, mirrored.Mask) >= kFindersAgree) {
+    AddMirroredWing(mirrored.Mask, shape);
+    return true;
+  }
   shape->Mask = mirrored.Mask;
   shape->Mask.convertTo(shape->Alpha, CV_32F, 1.0 / 255.0);
   cv::GaussianBlur(shape->Alpha, shape->Alpha, cv::Size(0, 0), 0.8);

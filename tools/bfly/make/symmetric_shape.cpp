@@ -30,7 +30,6 @@ constexpr float kEdgeQuantile = 0.7f;   // an outline point on an edge at least 
 constexpr double kMinSymmetry = 0.85;
 constexpr double kMinEdgeSupport = 0.5;
 constexpr double kMinShare = 0.02, kMaxShare = 0.6;
-constexpr double kMinSolidity = 0.6;
 // Most of the band just outside the matte agreeing with its mirror image:
 // the matte stops short of the butterfly's outline (a dark margin on dark
 // bark), or the background is too even for the mirror to tell.
@@ -250,16 +249,6 @@ double AgreeingOutside(const cv::Mat& mask, const cv::Mat& difference) {
   return all > 0 ? cv::countNonZero(band & (difference < kCloseAgreement)) / all : 1.0;
 }
 
-double Solidity(const cv::Mat& mask) {
-  std::vector<cv::Point> points;
-  cv::findNonZero(mask, points);
-  if (points.size() < 3) return 0.0;
-  std::vector<cv::Point> hull;
-  cv::convexHull(points, hull);
-  const double area = cv::contourArea(hull);
-  return area > 0 ? std::min(1.0, double(points.size()) / area) : 0.0;
-}
-
 // Edge strength of the upright picture, spread a little so that an outline
 // a pixel off its edge still counts, and how strong the strong edges are.
 cv::Mat EdgeStrength(const cv::Mat& upright, const cv::Mat& valid, float* strong) {
@@ -355,6 +344,24 @@ std::string Percent(double share) {
 
 }  // namespace
 
+double Solidity(const cv::Mat& mask) {
+  std::vector<cv::Point> points;
+  cv::findNonZero(mask, points);
+  if (points.size() < 3) return 0.0;
+  std::vector<cv::Point> hull;
+  cv::convexHull(points, hull);
+  const double area = cv::contourArea(hull);
+  return area > 0 ? std::min(1.0, double(points.size()) / area) : 0.0;
+}
+
+double MirrorOverlapAbout(const SymmetricShape& shape, const cv::Mat& mask) {
+  if (mask.empty() || shape.CutSize.area() <= 0) return 0.0;
+  cv::Mat small;
+  cv::resize(mask, small, shape.CutSize, 0, 0, cv::INTER_AREA);
+  const cv::Mat upright = TurnUpright(small > 127, shape.Degrees, cv::INTER_NEAREST);
+  return Overlap(upright, MirrorAbout(upright, shape.Column, cv::INTER_NEAREST));
+}
+
 bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::string* found) {
   const double f = std::min(1.0, double(kCutSide) / std::max(colour.cols, colour.rows));
   const cv::Size size(std::max(1, int(std::lround(colour.cols * f))), std::max(1, int(std::lround(colour.rows * f))));
@@ -387,6 +394,11 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
     *found = "found no axis of symmetry near the middle that a shape agrees with";
     return false;
   }
+  shape->Mask = BackToPicture(best.Mask, best.Axis.Degrees, colour.size(), double(size.width) / colour.cols,
+                              double(size.height) / colour.rows);
+  shape->CutSize = size;
+  shape->Degrees = best.Axis.Degrees;
+  shape->Column = best.Axis.Column;
   if (!best.Convincing()) {
     *found = "found no axis of symmetry that a butterfly-like shape agrees with: the most even of " +
              std::to_string(tried) + " shapes about an axis overlaps its mirror image by " + Percent(best.Symmetry) + " (" +
@@ -397,8 +409,6 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
              std::to_string(best.EdgesReached) + " of the picture's edges";
     return false;
   }
-  shape->Mask = BackToPicture(best.Mask, best.Axis.Degrees, colour.size(), double(size.width) / colour.cols,
-                              double(size.height) / colour.rows);
   shape->Symmetry = best.Symmetry;
   shape->EdgeSupport = best.EdgeSupport;
   shape->Share = best.Share;

@@ -13,8 +13,24 @@ struct SymmetricShape {
   double EdgeSupport = 0; // share of the outline that lies on an edge of the picture
   double Share = 0;       // of the picture
   int Candidates = 0;     // shapes that qualified; the most butterfly-like is kept
+  // The axis: the matte was cut on a copy of this size, turned by Degrees
+  // (TurnUpright's sense) so that the axis stands at Column.
+  cv::Size CutSize;
+  double Degrees = 0, Column = 0;
 };
 
+// Below this share of its convex hull filled, a shape is pieces of a
+// butterfly's markings, not its outline.
+constexpr double kMinSolidity = 0.6;
+
+// Share of the hull of a mask (CV_8U) that it fills.
+double Solidity(const cv::Mat& mask);
+
+// How well `mask` (the working picture's size) overlaps its mirror image
+// about the axis `shape` was found on, as intersection over union.
+double MirrorOverlapAbout(const SymmetricShape& shape, const cv::Mat& mask);
+
 // Finds the shape in `colour` (CV_32FC3 RGB 0..1 at working size). When no
-// shape is convincing, says what it found instead and returns false.
+// shape is convincing, says what it found instead and returns false; Mask
+// and the axis then hold the most even shape tried, if any.
 bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::string* found);
