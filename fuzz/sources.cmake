@@ -48,3 +48,6 @@ set(GOSSAMIRE_FUZZ_MAKE_SOURCES
 find_path(FUZZ_OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
 find_library(FUZZ_OPENCV_CORE_LIB opencv_core REQUIRED)
 find_library(FUZZ_OPENCV_IMGPROC_LIB opencv_imgproc REQUIRED)
+# Numbers a compositor sends about an output, and the user-dirs file's text.
+set(GOSSAMIRE_FUZZ_OUTPUT_SCALE_SOURCES ${root}/hosts/wayland/buffer_layout.cpp)
+set(GOSSAMIRE_FUZZ_USER_DIRS_SOURCES ${root}/platform/posix/system/user_dirs.cpp)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/posix/system/bounded_file.h"
+#include "platform/posix/system/user_dirs.h"
 #include "platform/posix/system/user_species.h"
 
 namespace {
@@ -67,20 +68,6 @@ std::string ModuleFolder() {
 // The user-dirs file is a few lines; a far larger one is no such file.
 constexpr size_t UserDirsLimit = 1024 * 1024;
 
-// The folder a "XDG_PICTURES_DIR=..." line names: "$HOME/..." or an
-// absolute path in double quotes; empty for any other line.
-std::string PicturesFromLine(const std::string& line, const std::string& home) {
-  static const char Key[] = "XDG_PICTURES_DIR=\"";
-  const size_t start = line.find_first_not_of(" \t");
-  if (start == std::string::npos || line.compare(start, sizeof Key - 1, Key) != 0) return "";
-  const size_t open = start + sizeof Key - 1;
-  const size_t close = line.find('"', open);
-  if (close == std::string::npos) return "";
-  const std::string value = line.substr(open, close - open);
-  if (value.compare(0, 5, "$HOME") == 0) return home + value.substr(5);
-  return !value.empty() && value[0] == '/' ? value : "";
-}
-
 // XDG_PICTURES_DIR from the user-dirs file, its last valid line. Empty when
 // the file or the entry is missing, or the file is no small regular file.
 std::string PicturesFromUserDirs(const std::string& home) {
@@ -88,15 +75,7 @@ std::string PicturesFromUserDirs(const std::string& home) {
   if (ReadBoundedText(ConfigFolder() + "/user-dirs.dirs", UserDirsLimit, &text) != FileRead::Read) {
     return "";
   }
-  std::string found;
-  for (size_t begin = 0; begin < text.size();) {
-    size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    const std::string folder = PicturesFromLine(text.substr(begin, end - begin), home);
-    if (!folder.empty()) found = folder;
-    begin = end + 1;
-  }
-  return found;
+  return PicturesFromUserDirsText(text, home);
 }
 
 // A relative value as it was taken at its first use, for as long as the
