@@ -20,16 +20,6 @@ void Configure(void* data, zwlr_layer_surface_v1* role, uint32_t serial, uint32_
 void Closed(void* data, zwlr_layer_surface_v1*) { static_cast<LayerSurface*>(data)->Closed = true; }
 const zwlr_layer_surface_v1_listener Listener = {Configure, Closed};
 
-// Chooses the buffer for the size in use and tells the compositor how it
-// maps, for the next swap.
-void ChooseLayerPixels(LayerSurface* s, int* width, int* height) {
-  const BufferLayout layout = CurrentBufferLayout(s->Scaling, s->Width, s->Height);
-  ApplyBufferLayout(&s->Scaling, layout, s->Width, s->Height);
-  *width = layout.Width;
-  *height = layout.Height;
-  s->Resized = false;
-}
-
 }  // namespace
 
 void StartLayerSurface(WaylandSession* session, wl_output* output, uint32_t layer,
@@ -51,21 +41,20 @@ void StartLayerSurface(WaylandSession* session, wl_output* output, uint32_t laye
 }
 
 void LayerBufferSize(const LayerSurface& s, int* width, int* height) {
-  const BufferLayout layout = CurrentBufferLayout(s.Scaling, s.Width, s.Height);
-  *width = layout.Width;
-  *height = layout.Height;
+  *width = s.Scaling.Applied.Width;
+  *height = s.Scaling.Applied.Height;
 }
 
 bool AttachLayerDrawable(const EglDisplay& egl, LayerSurface* s, std::string* error) {
-  int width = 0, height = 0;
-  ChooseLayerPixels(s, &width, &height);
-  return OpenEglDrawable(egl, s->Surface, width, height, &s->Gl, error);
+  const BufferLayout& pixels = UpdateBufferLayout(&s->Scaling, s->Width, s->Height);
+  s->Resized = false;
+  return OpenEglDrawable(egl, s->Surface, pixels.Width, pixels.Height, &s->Gl, error);
 }
 
 void ApplyLayerSize(LayerSurface* s) {
-  int width = 0, height = 0;
-  ChooseLayerPixels(s, &width, &height);
-  if (s->Gl.Native) wl_egl_window_resize(s->Gl.Native, width, height, 0, 0);
+  const BufferLayout& pixels = UpdateBufferLayout(&s->Scaling, s->Width, s->Height);
+  s->Resized = false;
+  if (s->Gl.Native) wl_egl_window_resize(s->Gl.Native, pixels.Width, pixels.Height, 0, 0);
 }
 
 bool PresentLayerFrame(const EglDisplay& egl, LayerSurface* s) {

@@ -34,9 +34,10 @@ void StartLayerSurface(WaylandSession* session, wl_output* output, uint32_t laye
 
 // The size in pixels of the buffers drawn for the surface: the configured
 // size at the output's scale (a whole multiple of it with a buffer scale, or
-// any size mapped onto it by a viewport). A buffer that does not map onto
-// the configured size is a protocol error for a screen locker, so every
-// drawable size comes from here.
+// any size mapped onto it by a viewport), as AttachLayerDrawable or
+// ApplyLayerSize last chose it. A buffer that does not map onto the
+// configured size is a protocol error for a screen locker, so every drawable
+// size comes from there.
 void LayerBufferSize(const LayerSurface& surface, int* width, int* height);
 
 // Once configured: the EGL drawable at the buffer size, made current.

@@ -45,7 +45,7 @@ void Loop(Run* r, const HostOptions& options, wl_display* display) {
     if (r->Saver.Resized) {
       r->Saver.Resized = false;
       ApplySaverSize(&r->Saver);
-      SendEngineInfo(r->Driver, r->Saver.PixelWidth, r->Saver.PixelHeight, 0);
+      SendEngineInfo(r->Driver, r->Saver.Scaling.Applied.Width, r->Saver.Scaling.Applied.Height, 0);
     }
     const double now = WallClockSeconds();
     const double step = options.FixedStep ? options.Step : now - previous;
@@ -75,7 +75,7 @@ int RunOnOutput(const ModuleApi& api, const HostOptions& options, WaylandSession
   WatchInput(session->Seat, &r.Input);
   r.Driver.Api = &api;
   r.Driver.Hooks = LinuxDriverHooks();
-  SendEngineInfo(r.Driver, r.Saver.PixelWidth, r.Saver.PixelHeight, 0);
+  SendEngineInfo(r.Driver, r.Saver.Scaling.Applied.Width, r.Saver.Scaling.Applied.Height, 0);
   Loop(&r, options, session->Display);
   const int code = RunExitCode(r.Driver.SetupDone, FinishRun(&r.Driver));
   StopWatchingInput(&r.Input);

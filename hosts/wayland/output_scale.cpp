@@ -63,8 +63,8 @@ bool BufferLayoutOutdated(const SurfaceScale& s, int logicalWidth, int logicalHe
          now.BufferScale != s.Applied.BufferScale || now.Viewport != s.Applied.Viewport;
 }
 
-void ApplyBufferLayout(SurfaceScale* s, const BufferLayout& layout, int logicalWidth,
-                       int logicalHeight) {
+const BufferLayout& UpdateBufferLayout(SurfaceScale* s, int logicalWidth, int logicalHeight) {
+  const BufferLayout layout = CurrentBufferLayout(*s, logicalWidth, logicalHeight);
   // set_buffer_scale came with wl_surface version 3.
   const bool scalable = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(s->Surface)) >= 3;
   if (layout.Viewport && s->Viewport) {
@@ -75,6 +75,7 @@ void ApplyBufferLayout(SurfaceScale* s, const BufferLayout& layout, int logicalW
     if (scalable) wl_surface_set_buffer_scale(s->Surface, layout.BufferScale);
   }
   s->Applied = layout;
+  return s->Applied;
 }
 
 void StopSurfaceScale(SurfaceScale* s) {

@@ -49,10 +49,11 @@ BufferLayout CurrentBufferLayout(const SurfaceScale& scale, int logicalWidth, in
 // (the output's scale or mode changed since).
 bool BufferLayoutOutdated(const SurfaceScale& scale, int logicalWidth, int logicalHeight);
 
-// Tells the compositor how the next buffer maps onto the logical size; it
-// takes effect at the next commit (the buffer swap).
-void ApplyBufferLayout(SurfaceScale* scale, const BufferLayout& layout, int logicalWidth,
-                       int logicalHeight);
+// Chooses the layout for the logical size with what is known now and tells
+// the compositor how the buffer maps; it takes effect at the next commit
+// (the buffer swap). Returns the layout, which Applied keeps: the buffer's
+// size is the size the module draws at.
+const BufferLayout& UpdateBufferLayout(SurfaceScale* scale, int logicalWidth, int logicalHeight);
 
 void StopSurfaceScale(SurfaceScale* scale);
 

@@ -27,15 +27,6 @@ void SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
 }
 const xdg_surface_listener SurfaceListener = {SurfaceConfigure};
 
-// The buffer's size and scale for the size in use, told to the compositor
-// for the next swap.
-void ChoosePixels(SaverSurface* s) {
-  const BufferLayout layout = CurrentBufferLayout(s->Scaling, s->Width, s->Height);
-  ApplyBufferLayout(&s->Scaling, layout, s->Width, s->Height);
-  s->PixelWidth = layout.Width;
-  s->PixelHeight = layout.Height;
-}
-
 bool CreateToplevel(WaylandSession* session, wl_output* output, SaverSurface* s) {
   s->Surface = wl_compositor_create_surface(session->Compositor);
   StartSurfaceScale(session->Scaling, s->Surface, PixelsOfOutput(*session, output), &s->Resized,
@@ -66,9 +57,9 @@ bool OpenSaverSurface(WaylandSession* session, wl_output* output, int fallbackWi
   }
   if (s->Width <= 0 || s->Height <= 0) s->Width = fallbackWidth, s->Height = fallbackHeight;
   s->Resized = false;
-  ChoosePixels(s);
+  const BufferLayout& pixels = UpdateBufferLayout(&s->Scaling, s->Width, s->Height);
   if (!OpenEglDisplay(session->Display, &s->Egl, error) ||
-      !OpenEglDrawable(s->Egl, s->Surface, s->PixelWidth, s->PixelHeight, &s->Gl, error)) {
+      !OpenEglDrawable(s->Egl, s->Surface, pixels.Width, pixels.Height, &s->Gl, error)) {
     CloseSaverSurface(s);
     return false;
   }
@@ -76,8 +67,8 @@ bool OpenSaverSurface(WaylandSession* session, wl_output* output, int fallbackWi
 }
 
 void ApplySaverSize(SaverSurface* s) {
-  ChoosePixels(s);
-  if (s->Gl.Native) wl_egl_window_resize(s->Gl.Native, s->PixelWidth, s->PixelHeight, 0, 0);
+  const BufferLayout& pixels = UpdateBufferLayout(&s->Scaling, s->Width, s->Height);
+  if (s->Gl.Native) wl_egl_window_resize(s->Gl.Native, pixels.Width, pixels.Height, 0, 0);
 }
 
 bool PresentSaverFrame(SaverSurface* s) {

@@ -21,9 +21,7 @@ struct SaverSurface {
   EglDrawable Gl;  // its FrameDue says when to draw
   int Width = 0;  // the size in use, in logical pixels
   int Height = 0;
-  int PixelWidth = 0;  // the buffer's size, which the module draws at
-  int PixelHeight = 0;
-  SurfaceScale Scaling;
+  SurfaceScale Scaling;  // its Applied.Width x Height: the buffer, which the module draws at
   int PendingWidth = 0;  // from the latest toplevel configure; 0 = ours to choose
   int PendingHeight = 0;
   bool Configured = false;
