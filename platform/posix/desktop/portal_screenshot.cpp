@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/desktop/bus_step.h"
 #include "platform/posix/system/bounded_file.h"
 #include "platform/posix/system/host_hooks.h"
 #include "platform/posix/picture/picture_decode.h"
@@ -61,68 +62,17 @@ void OnResponse(GDBusConnection*, const gchar* sender, const gchar* path, const 
   answer->Came = true;
 }
 
-// Runs the thread's own main context until done() or the deadline, or until
-// the host is stopping: then the cancellable is cancelled, and the context
-// runs on for a moment while the operation calls back. False when it never
-// did (it is then abandoned).
-template <typename Done>
-bool WaitFor(Done done, GCancellable* cancel, gint64 timeoutUs) {
-  GMainContext* context = g_main_context_get_thread_default();
-  const gint64 end = g_get_monotonic_time() + timeoutUs;
-  gint64 giveUp = 0;
-  while (!done()) {
-    const gint64 now = g_get_monotonic_time();
-    if (giveUp == 0 && (HostInterrupted() || now >= end)) {
-      g_cancellable_cancel(cancel);
-      giveUp = now + G_USEC_PER_SEC / 2;
-    }
-    if (giveUp != 0 && now >= giveUp) return false;
-    if (!g_main_context_iteration(context, FALSE)) g_usleep(10 * 1000);
-  }
-  return true;
-}
-
-// What an asynchronous operation gives back. Held on the heap: an operation
-// given up on may still call back later, and then frees it.
-struct Pending {
-  bool Done = false;
-  bool Abandoned = false;
-  GVariant* Reply = nullptr;       // a method call's reply, null on failure
-  GDBusConnection* Bus = nullptr;  // a connection, null on failure
-};
-
-void Finish(Pending* pending) {
-  pending->Done = true;
-  if (!pending->Abandoned) return;
-  if (pending->Reply) g_variant_unref(pending->Reply);
-  if (pending->Bus) g_object_unref(pending->Bus);
-  delete pending;
-}
-
-void OnCallDone(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* pending = static_cast<Pending*>(data);
-  pending->Reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-  Finish(pending);
-}
+// A step given up on (the deadline, or the host stopping) has this long to
+// call back.
+constexpr gint64 GraceUs = G_USEC_PER_SEC / 2;
 
 void OnBusDone(GObject*, GAsyncResult* result, gpointer data) {
-  auto* pending = static_cast<Pending*>(data);
-  pending->Bus = g_bus_get_finish(result, nullptr);
-  Finish(pending);
+  auto* step = static_cast<BusStep*>(data);
+  step->Bus = g_bus_get_finish(result, nullptr);
+  FinishBusStep(step);
 }
 
-// Waits for the operation; what it gave back moves to the caller.
-Pending Await(Pending* pending, GCancellable* cancel, gint64 timeoutUs) {
-  Pending result;
-  if (WaitFor([&] { return pending->Done; }, cancel, timeoutUs)) {
-    result = *pending;
-    delete pending;
-  } else {
-    pending->Abandoned = true;
-  }
-  g_object_unref(cancel);
-  return result;
-}
+gint64 CallDeadline() { return g_get_monotonic_time() + gint64{CallTimeoutMs} * 1000; }
 
 // A method call whose reply is awaited on the thread's own context, so that
 // a stop signal ends the wait at once (a synchronous call would hold for its
@@ -130,19 +80,21 @@ Pending Await(Pending* pending, GCancellable* cancel, gint64 timeoutUs) {
 GVariant* Call(GDBusConnection* bus, const char* name, const char* path, const char* interface,
                const char* method, GVariant* parameters, const GVariantType* replyType) {
   GCancellable* cancel = g_cancellable_new();
-  auto* pending = new Pending;
+  auto* step = new BusStep;
+  const gint64 deadline = CallDeadline();
   g_dbus_connection_call(bus, name, path, interface, method, parameters, replyType,
-                         G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, cancel, OnCallDone, pending);
-  return Await(pending, cancel, gint64{CallTimeoutMs} * 1000).Reply;
+                         G_DBUS_CALL_FLAGS_NONE, CallTimeoutMs, cancel, OnBusCallDone, step);
+  return AwaitBusStep(step, cancel, deadline, GraceUs).Reply;
 }
 
 // The session bus, or null. A bus that accepts the connection and then
 // says nothing would hold a synchronous connect for ever.
 GDBusConnection* ConnectSessionBus() {
   GCancellable* cancel = g_cancellable_new();
-  auto* pending = new Pending;
-  g_bus_get(G_BUS_TYPE_SESSION, cancel, OnBusDone, pending);
-  return Await(pending, cancel, gint64{CallTimeoutMs} * 1000).Bus;
+  auto* step = new BusStep;
+  const gint64 deadline = CallDeadline();
+  g_bus_get(G_BUS_TYPE_SESSION, cancel, OnBusDone, step);
+  return AwaitBusStep(step, cancel, deadline, GraceUs).Bus;
 }
 
 // The unique bus name of the portal, started first if the bus starts it on
