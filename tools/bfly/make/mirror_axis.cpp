@@ -5,6 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "tools/bfly/make/agreement_chance.h"
+
 namespace {
 
 constexpr int kAxisSide = 128;         // the search works on a copy this size
@@ -15,6 +17,9 @@ constexpr double kMiddleFrom = 0.2;    // axes lie in the middle of the width
 constexpr double kApartColumns = 0.12; // of the width: another axis, another shape
 constexpr double kApartDegrees = 8.0;
 constexpr int kPixelValues = 6;        // x and y gradients of the three channels
+constexpr float kAgreeLab = 10.0f;     // Lab: two pixels this close agree
+constexpr double kWingAgrees = 0.9;    // how often a butterfly's mirrored pixels agree
+constexpr double kLeastChance = 0.03;
 
 // Per row, every pixel's gradients, their strength compressed so that a few
 // hard background edges do not outweigh a whole outline; none where the
@@ -72,15 +77,49 @@ std::vector<double> ColumnScores(const std::vector<std::vector<float>>& rows, in
   return scores;
 }
 
+// For every doubled column s from `from` to `to`, how much the colours of
+// pixel pairs placed evenly about it agree, each agreeing pair weighed by
+// how unlikely the background makes it (far apart on a busy picture: much;
+// close together or on an even one: little).
+std::vector<double> AgreementScores(const cv::Mat& lab, double degrees, const std::vector<double>& weight, int from,
+                                    int to) {
+  const cv::Mat turned = TurnUpright(lab, degrees, cv::INTER_LINEAR);
+  cv::Mat valid = TurnUpright(cv::Mat(lab.size(), CV_8U, cv::Scalar(255)), degrees, cv::INTER_NEAREST);
+  std::vector<double> scores(size_t(2 * lab.cols), 0.0);
+  const int gap = std::max(2, int(kMinGap * lab.cols));
+  const float limit = kAgreeLab * kAgreeLab;
+  for (int y = 0; y < turned.rows; ++y) {
+    const cv::Vec3f* p = turned.ptr<cv::Vec3f>(y);
+    const uint8_t* v = valid.ptr<uint8_t>(y);
+    for (int x1 = 0; x1 < turned.cols; ++x1) {
+      if (!v[x1]) continue;
+      for (int x2 = std::max(x1 + gap, from - x1); x2 < turned.cols && x1 + x2 <= to; ++x2) {
+        if (!v[x2]) continue;
+        const cv::Vec3f e = p[x1] - p[x2];
+        if (e.dot(e) < limit) scores[size_t(x1 + x2)] += weight[size_t(x2 - x1)];
+      }
+    }
+  }
+  for (double& s : scores) s /= double(lab.total());
+  return scores;
+}
+
 struct Peak {
   double Degrees = 0;
   int Doubled = 0;
   double Score = -1e30;
 };
 
+// What an axis is judged by: the edges that mirror across it, or the
+// colours that agree across it weighed by how unlikely that is.
+std::vector<double> Scores(const cv::Mat& lab, double degrees, const std::vector<double>* weight, int from, int to) {
+  if (weight) return AgreementScores(lab, degrees, *weight, from, to);
+  return ColumnScores(Gradients(lab, degrees), lab.cols, from, to);
+}
+
 // The best column at one turn, within the middle of the width.
-Peak BestAt(const cv::Mat& lab, double degrees, int from, int to) {
-  const std::vector<double> scores = ColumnScores(Gradients(lab, degrees), lab.cols, from, to);
+Peak BestAt(const cv::Mat& lab, double degrees, const std::vector<double>* weight, int from, int to) {
+  const std::vector<double> scores = Scores(lab, degrees, weight, from, to);
   Peak best;
   best.Degrees = degrees;
   for (int s = from; s <= to; ++s) {
@@ -93,8 +132,9 @@ Peak BestAt(const cv::Mat& lab, double degrees, int from, int to) {
 }
 
 // All columns at one turn, for picking several apart.
-void AddPeaks(const cv::Mat& lab, double degrees, int from, int to, std::vector<Peak>* peaks) {
-  const std::vector<double> scores = ColumnScores(Gradients(lab, degrees), lab.cols, from, to);
+void AddPeaks(const cv::Mat& lab, double degrees, const std::vector<double>* weight, int from, int to,
+              std::vector<Peak>* peaks) {
+  const std::vector<double> scores = Scores(lab, degrees, weight, from, to);
   for (int s = from; s <= to; ++s) {
     const bool top = (s == from || scores[size_t(s)] >= scores[size_t(s - 1)]) &&
                      (s == to || scores[size_t(s)] >= scores[size_t(s + 1)]);
@@ -115,7 +155,7 @@ cv::Mat TurnUpright(const cv::Mat& picture, double degrees, int interpolation) {
   return out;
 }
 
-std::vector<MirrorAxis> FindMirrorAxes(const cv::Mat& lab, double maxDegrees, int count) {
+std::vector<MirrorAxis> FindMirrorAxes(const cv::Mat& lab, double maxDegrees, int count, AxisEvidence evidence) {
   std::vector<MirrorAxis> axes;
   if (lab.empty() || count <= 0) return axes;
   const double f = std::min(1.0, double(kAxisSide) / std::max(lab.cols, lab.rows));
@@ -124,8 +164,15 @@ std::vector<MirrorAxis> FindMirrorAxes(const cv::Mat& lab, double maxDegrees, in
              cv::INTER_AREA);
   const double fx = double(small.cols) / lab.cols;
   const int from = int(2 * kMiddleFrom * small.cols), to = int(2 * (1 - kMiddleFrom) * small.cols);
+  std::vector<double> weights;
+  if (evidence == AxisEvidence::Colours) {
+    const AgreementChance chance = MeasureAgreementChance(small, cv::Mat(small.size(), CV_8U, cv::Scalar(255)),
+                                                          kAgreeLab, 0, kLeastChance);
+    for (int d = 0; d <= small.cols; ++d) weights.push_back(std::max(0.0, std::log(kWingAgrees / OverallChance(chance, d))));
+  }
+  const std::vector<double>* weight = evidence == AxisEvidence::Colours ? &weights : nullptr;
   std::vector<Peak> peaks;
-  for (double a = -maxDegrees; a <= maxDegrees + 1e-9; a += kCoarseStep) AddPeaks(small, a, from, to, &peaks);
+  for (double a = -maxDegrees; a <= maxDegrees + 1e-9; a += kCoarseStep) AddPeaks(small, a, weight, from, to, &peaks);
   std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.Score > b.Score; });
   std::vector<Peak> chosen;
   for (const Peak& p : peaks) {
@@ -141,7 +188,7 @@ std::vector<MirrorAxis> FindMirrorAxes(const cv::Mat& lab, double maxDegrees, in
     Peak best = c;
     for (double a = c.Degrees - kCoarseStep + kFineStep; a < c.Degrees + kCoarseStep - 1e-9; a += kFineStep) {
       if (std::fabs(a) > maxDegrees + 1e-9 || std::fabs(a - c.Degrees) < 1e-9) continue;
-      const Peak p = BestAt(small, a, std::max(from, c.Doubled - 3), std::min(to, c.Doubled + 3));
+      const Peak p = BestAt(small, a, weight, std::max(from, c.Doubled - 3), std::min(to, c.Doubled + 3));
       if (p.Score > best.Score) best = p;
     }
     MirrorAxis axis;

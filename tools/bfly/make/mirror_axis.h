@@ -21,4 +21,8 @@ cv::Mat UprightMap(cv::Size size, double degrees);
 // The strongest axes of a Lab picture within `maxDegrees` of upright, best
 // first, at most `count`, each apart from the others. Columns are in the
 // picture's own pixels.
-std::vector<MirrorAxis> FindMirrorAxes(const cv::Mat& lab, double maxDegrees, int count);
+// Edges find the axis of a butterfly whose outline and markings are sharp;
+// colours, the axis of one whose even wings agree across it far apart.
+enum class AxisEvidence { Edges, Colours };
+std::vector<MirrorAxis> FindMirrorAxes(const cv::Mat& lab, double maxDegrees, int count,
+                                       AxisEvidence evidence = AxisEvidence::Edges);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -389,6 +390,21 @@ void AddMirroredWing(const cv::Mat& mirrored, ButterflyShape* shape) {
   shape->Alpha = cv::max(shape->Alpha, alpha);
 }
 
+// The border's matte made even about the mirror's axis: a twig, a leaf's
+// vein or a shadow touching one wing differs from the backdrop as much as
+// the wing does, but has no mirror image on the other side.
+void KeepEvenPart(const SymmetricShape& mirrored, ButterflyShape* shape) {
+  cv::Mat even = EvenPart(mirrored, shape->Mask);
+  cv::Rect box;
+  if (LargestShape(even, &even, &box) == 0) return;
+  shape->Mask = even;
+  cv::Mat near;
+  const int side = std::min(even.cols, even.rows);
+  const int k = std::max(3, side / 150) | 1;
+  cv::dilate(even, near, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+  shape->Alpha.setTo(0.0f, near == 0);
+}
+
 }  // namespace
 
 bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::string* found) {
@@ -413,7 +429,9 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   const bool even = solid && border <= kEvenBorder;
   SymmetricShape mirrored;
   std::string why;
-  if (!FindSymmetricShape(shape->Colour, &mirrored, &why)) {
+  const bool mirrorOk = FindSymmetricShape(shape->Colour, &mirrored, &why);
+  if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, " settle: finding %d solid %d even %d (border %.1f) mirror %d overlap %.2f\n", int(finding), solid, even, border, mirrorOk, mirrored.Mask.empty() || shape->Mask.empty() ? -1.0 : MaskOverlap(shape->Mask, mirrored.Mask));
+  if (!mirrorOk) {
     // A solid shape that holds the mirror's uneven one: the mirror could
     // not tell what shows the backdrop through the wing (clear panels)
     // from the backdrop; the border's colours could.
@@ -435,6 +453,7 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   // Two independent finders that agree: the border's matte keeps its finer
   // edge. When they differ, the one that mirrors itself is the butterfly.
   if (even && MaskOverlap(shape->Mask, mirrored.Mask) >= kFindersAgree) {
+    KeepEvenPart(mirrored, shape);
     AddMirroredWing(mirrored.Mask, shape);
     return true;
   }

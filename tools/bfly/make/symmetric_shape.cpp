@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
 
 #include "tools/bfly/make/mirror_axis.h"
+#include "tools/bfly/make/mirror_cut.h"
 
 namespace {
 
 constexpr int kCutSide = 320;           // the matte's picture size
 constexpr double kMaxDegrees = 20.0;    // the axis is searched this far either side of upright
-constexpr int kAxes = 3;                // the strongest axes each get a matte,
+constexpr int kAxes = 8;                // the strongest axes each get a matte,
 constexpr double kWeakestAxis = 0.5;    // unless this much weaker than the strongest
 constexpr float kAgree = 10.0f;         // Lab: a pixel and its mirror image this close agree
 constexpr float kCloseAgreement = 5.0f; // and this close, as the butterfly agrees with itself
@@ -38,7 +40,7 @@ constexpr double kMaxAgreeingOutside = 0.85;
 struct Candidate {
   cv::Mat Mask;  // upright, at cut size
   MirrorAxis Axis;
-  double Symmetry = 0, EdgeSupport = 0, Share = 0, Solidity = 0, AgreeingOutside = 0;
+  double Evidence = 0, Agreement = 0, Symmetry = 0, EdgeSupport = 0, Share = 0, Solidity = 0, AgreeingOutside = 0;
   // Of the picture's four: a shape told only by its symmetry must lie
   // wholly inside (a landscape's sky between trees mirrors itself too).
   int EdgesReached = 0;
@@ -46,7 +48,7 @@ struct Candidate {
     return Symmetry >= kMinSymmetry && EdgeSupport >= kMinEdgeSupport && Share >= kMinShare &&
            Share <= kMaxShare && Solidity >= kMinSolidity && AgreeingOutside <= kMaxAgreeingOutside && EdgesReached == 0;
   }
-  double Merit() const { return Symmetry + EdgeSupport + 0.5 * Solidity; }
+  double Merit() const { return Evidence; }
 };
 
 cv::Mat MirrorAbout(const cv::Mat& m, double column, int interpolation) {
@@ -238,6 +240,21 @@ double EdgeSupport(const cv::Mat& mask, const cv::Mat& strength, float strong) {
   return all > 0 ? double(on) / all : 0.0;
 }
 
+// Share of the matte, away from the axis, whose pixels agree with their
+// mirror images: a butterfly's do, nearly all.
+double Agreement(const cv::Mat& mask, const cv::Mat& difference, double column) {
+  const double nearAxis = kNearAxis * mask.cols;
+  int agree = 0, all = 0;
+  for (int y = 0; y < mask.rows; ++y) {
+    for (int x = 0; x < mask.cols; ++x) {
+      if (!mask.at<uint8_t>(y, x) || std::fabs(x - column) < nearAxis) continue;
+      ++all;
+      agree += difference.at<float>(y, x) < kAgree;
+    }
+  }
+  return all > 0 ? double(agree) / all : 0.0;
+}
+
 // Share of a band just outside the matte whose pixels closely agree with
 // their mirror images.
 double AgreeingOutside(const cv::Mat& mask, const cv::Mat& difference) {
@@ -311,10 +328,22 @@ bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderD
   cv::Mat seeds;
   const cv::Mat d = MirrorDifference(upright, axis.Column);
   const cv::Mat border = TurnUpright(borderDistance, axis.Degrees, cv::INTER_LINEAR);
-  if (!Seeds(d, border, common, valid, axis.Column, &seeds)) return false;
-  cv::Mat bgd, fgd;
-  cv::grabCut(uprightBytes, seeds, cv::Rect(), bgd, fgd, kCutIterations, cv::GC_INIT_WITH_MASK);
-  const cv::Mat fore = (seeds == cv::GC_FGD) | (seeds == cv::GC_PR_FGD);
+  if (!Seeds(d, border, common, valid, axis.Column, &seeds)) {
+    if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  no seeds\n");
+    return false;
+  }
+  MirrorCutInput cut;
+  cut.Lab = upright;
+  cut.Bytes = uprightBytes;
+  cut.Difference = d;
+  cut.Valid = valid;
+  cut.Seeds = seeds == cv::GC_PR_FGD;
+  cut.Column = axis.Column;
+  MirrorCutResult result;
+  if (!MirrorCut(cut, &result)) return false;
+  const cv::Mat& fore = result.Mask;
+  c->Evidence = result.Evidence;
+  c->Agreement = Agreement(fore, d, axis.Column);
   RefineAxis(fore, c);
   cv::Mat even = c->Mask & MirrorAbout(c->Mask, c->Axis.Column, cv::INTER_NEAREST);
   const int k = std::max(3, lab.cols / 64) | 1;
@@ -362,6 +391,15 @@ double MirrorOverlapAbout(const SymmetricShape& shape, const cv::Mat& mask) {
   return Overlap(upright, MirrorAbout(upright, shape.Column, cv::INTER_NEAREST));
 }
 
+cv::Mat EvenPart(const SymmetricShape& shape, const cv::Mat& mask) {
+  if (mask.empty() || shape.CutSize.area() <= 0) return mask.clone();
+  const double fx = double(mask.cols) / shape.CutSize.width;
+  const cv::Mat upright = TurnUpright(mask, shape.Degrees, cv::INTER_NEAREST);
+  const double column = (shape.Column + 0.5) * fx - 0.5;
+  const cv::Mat even = upright & MirrorAbout(upright, column, cv::INTER_NEAREST);
+  return BackToPicture(even, shape.Degrees, mask.size(), 1.0, 1.0);
+}
+
 bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::string* found) {
   const double f = std::min(1.0, double(kCutSide) / std::max(colour.cols, colour.rows));
   const cv::Size size(std::max(1, int(std::lround(colour.cols * f))), std::max(1, int(std::lround(colour.rows * f))));
@@ -377,13 +415,18 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
   Candidate best;
   bool any = false;
   int convincing = 0, tried = 0;
-  const std::vector<MirrorAxis> axes = FindMirrorAxes(lab, kMaxDegrees, kAxes);
+  std::vector<MirrorAxis> axes = FindMirrorAxes(lab, kMaxDegrees, kAxes);
+  if (std::getenv("COLOUR_AXES")) axes = FindMirrorAxes(lab, kMaxDegrees, kAxes, AxisEvidence::Colours);
   for (const MirrorAxis& axis : axes) {
     // A far weaker axis is the background's own.
     if (axis.Score < kWeakestAxis * axes.front().Score) continue;
     Candidate c;
-    if (!MatteAbout(lab, bytes, borderDistance, common, axis, &c)) continue;
+    if (!MatteAbout(lab, bytes, borderDistance, common, axis, &c)) {
+      if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  axis %.1f@%.1f score %.3f: no matte\n", axis.Degrees, axis.Column, axis.Score);
+      continue;
+    }
     ++tried;
+    if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  axis %.1f@%.1f ev %.3f agree %.2f sym %.2f edge %.2f share %.3f solid %.2f out %.2f edges %d\n", c.Axis.Degrees, c.Axis.Column, c.Evidence, c.Agreement, c.Symmetry, c.EdgeSupport, c.Share, c.Solidity, c.AgreeingOutside, c.EdgesReached);
     convincing += c.Convincing();
     const bool better = !any || (c.Convincing() && !best.Convincing()) ||
                         (c.Convincing() == best.Convincing() && c.Merit() > best.Merit());

@@ -30,6 +30,11 @@ double Solidity(const cv::Mat& mask);
 // about the axis `shape` was found on, as intersection over union.
 double MirrorOverlapAbout(const SymmetricShape& shape, const cv::Mat& mask);
 
+// The part of `mask` (the working picture's size) that its mirror image
+// about the shape's axis overlaps: what lies on one side only (a twig, a
+// vein of the leaf, a shadow) goes.
+cv::Mat EvenPart(const SymmetricShape& shape, const cv::Mat& mask);
+
 // Finds the shape in `colour` (CV_32FC3 RGB 0..1 at working size). When no
 // shape is convincing, says what it found instead and returns false; Mask
 // and the axis then hold the most even shape tried, if any.

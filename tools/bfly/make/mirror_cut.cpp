@@ -1,0 +1,200 @@
+#include "tools/bfly/make/mirror_cut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/detail/gcgraph.hpp>
+
+#include "tools/bfly/make/agreement_chance.h"
+
+namespace {
+
+constexpr float kAgree = 10.0f;       // Lab: a pixel and its mirror image this close agree
+constexpr float kDisagree = 24.0f;    // and this far apart, they are not one butterfly's
+constexpr double kWingAgrees = 0.9;   // how often a butterfly's pixel agrees with its mirror image
+constexpr double kLeastChance = 0.03; // no agreement is surer than this
+constexpr double kColourWeight = 0.5; // of each pixel's colour evidence, two to a pair
+constexpr double kMostColour = 3.0;   // nats: colours seen on both sides tell little
+constexpr double kSmooth = 25.0;      // per pixel's side of a neighbour pair, as GrabCut's 50 per pair
+constexpr double kHard = 1e6;
+constexpr int kRounds = 3;
+constexpr int kBins = 16;             // per channel of the colour histograms
+
+int Bin(const cv::Vec3b& c) { return ((c[0] * kBins / 256) * kBins + c[1] * kBins / 256) * kBins + c[2] * kBins / 256; }
+
+struct Histograms {
+  std::vector<double> Wing, Back;
+};
+
+// Colour histograms of what is now taken for wing and for background.
+Histograms Learn(const cv::Mat& bytes, const cv::Mat& valid, const cv::Mat& wing) {
+  Histograms h;
+  h.Wing.assign(size_t(kBins * kBins * kBins), 0.5);
+  h.Back.assign(size_t(kBins * kBins * kBins), 0.5);
+  double wings = 0, backs = 0;
+  for (int y = 0; y < bytes.rows; ++y) {
+    for (int x = 0; x < bytes.cols; ++x) {
+      if (!valid.at<uint8_t>(y, x)) continue;
+      const int b = Bin(bytes.at<cv::Vec3b>(y, x));
+      if (wing.at<uint8_t>(y, x)) {
+        h.Wing[size_t(b)] += 1;
+        ++wings;
+      } else {
+        h.Back[size_t(b)] += 1;
+        ++backs;
+      }
+    }
+  }
+  for (double& v : h.Wing) v /= wings + 0.5 * h.Wing.size();
+  for (double& v : h.Back) v /= backs + 0.5 * h.Back.size();
+  return h;
+}
+
+double ColourEvidence(const Histograms& h, const cv::Vec3b& c) {
+  const size_t b = size_t(Bin(c));
+  return std::clamp(std::log(h.Wing[b] / h.Back[b]), -kMostColour, kMostColour);
+}
+
+// The folded picture: the half right of the axis, each pixel standing for
+// itself and its mirror image.
+struct Fold {
+  int From = 0, Width = 0, Rows = 0;
+  int Vertex(int x, int y) const { return y * Width + (x - From); }
+};
+
+double Beta(const cv::Mat& lab, const Fold& f) {
+  double sum = 0;
+  int n = 0;
+  for (int y = 0; y + 1 < f.Rows; ++y) {
+    for (int x = f.From; x + 1 < lab.cols; ++x) {
+      const cv::Vec3f p = lab.at<cv::Vec3f>(y, x);
+      const cv::Vec3f r = p - lab.at<cv::Vec3f>(y, x + 1), d = p - lab.at<cv::Vec3f>(y + 1, x);
+      sum += r.dot(r) + d.dot(d);
+      n += 2;
+    }
+  }
+  return sum > 0 ? n / (2.0 * sum) : 0.0;
+}
+
+// What the mirror's agreement alone says for each pixel pair of the fold
+// being wing, in nats: for when the pair agrees, against the chance that the
+// background agrees as well; against when it plainly does not.
+double AgreementEvidence(const MirrorCutInput& in, const AgreementChance& chance, int x, int y) {
+  const double dist = in.Difference.at<float>(y, x);
+  const double c = ChanceFor(chance, in.Lab.at<cv::Vec3f>(y, x), 2 * (x - in.Column));
+  if (dist < kAgree) return std::log(kWingAgrees / c);
+  if (dist > kDisagree) return std::log((1 - kWingAgrees) / (1 - c));
+  return 0.0;
+}
+
+// One cut of the folded picture; returns the wing on the whole picture.
+cv::Mat CutOnce(const MirrorCutInput& in, const cv::Mat& mirrored, const cv::Mat& mirroredBytes, const Fold& f,
+                const AgreementChance& chance, const Histograms& h, double beta, const cv::Mat& hard) {
+  cv::detail::GCGraph<double> graph(unsigned(f.Width * f.Rows), unsigned(f.Width * f.Rows * 8));
+  for (int y = 0; y < f.Rows; ++y) {
+    for (int x = f.From; x < in.Lab.cols; ++x) {
+      const int v = graph.addVtx();
+      if (hard.at<uint8_t>(y, x)) {
+        graph.addTermWeights(v, 0, kHard);
+        continue;
+      }
+      const double e = AgreementEvidence(in, chance, x, y) + kColourWeight * (ColourEvidence(h, in.Bytes.at<cv::Vec3b>(y, x)) +
+                            ColourEvidence(h, mirroredBytes.at<cv::Vec3b>(y, x)));
+      graph.addTermWeights(v, std::max(e, 0.0), std::max(-e, 0.0));
+    }
+  }
+  auto weight = [&](int x0, int y0, int x1, int y1, double scale) {
+    const cv::Vec3f a = in.Lab.at<cv::Vec3f>(y0, x0) - in.Lab.at<cv::Vec3f>(y1, x1);
+    const cv::Vec3f b = mirrored.at<cv::Vec3f>(y0, x0) - mirrored.at<cv::Vec3f>(y1, x1);
+    return scale * kSmooth * (std::exp(-beta * a.dot(a)) + std::exp(-beta * b.dot(b)));
+  };
+  const double diagonal = 1.0 / std::sqrt(2.0);
+  for (int y = 0; y < f.Rows; ++y) {
+    for (int x = f.From; x < in.Lab.cols; ++x) {
+      const int v = f.Vertex(x, y);
+      if (x + 1 < in.Lab.cols) {
+        const double w = weight(x, y, x + 1, y, 1.0);
+        graph.addEdges(v, f.Vertex(x + 1, y), w, w);
+      }
+      if (y + 1 < f.Rows) {
+        const double w = weight(x, y, x, y + 1, 1.0);
+        graph.addEdges(v, f.Vertex(x, y + 1), w, w);
+        if (x + 1 < in.Lab.cols) {
+          const double d = weight(x, y, x + 1, y + 1, diagonal);
+          graph.addEdges(v, f.Vertex(x + 1, y + 1), d, d);
+        }
+        if (x > f.From) {
+          const double d = weight(x, y, x - 1, y + 1, diagonal);
+          graph.addEdges(v, f.Vertex(x - 1, y + 1), d, d);
+        }
+      }
+    }
+  }
+  graph.maxFlow();
+  cv::Mat wing = cv::Mat::zeros(in.Lab.size(), CV_8U);
+  for (int y = 0; y < f.Rows; ++y) {
+    for (int x = 0; x < in.Lab.cols; ++x) {
+      const int right = x >= f.From ? x : int(std::lround(2 * in.Column - x));
+      if (right < f.From || right >= in.Lab.cols) continue;
+      if (graph.inSourceSegment(f.Vertex(right, y))) wing.at<uint8_t>(y, x) = 255;
+    }
+  }
+  return wing;
+}
+
+cv::Mat MirrorOf(const cv::Mat& m, double column) {
+  const cv::Mat map = (cv::Mat_<double>(2, 3) << -1, 0, 2 * column, 0, 1, 0);
+  cv::Mat out;
+  cv::warpAffine(m, out, map, m.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+  return out;
+}
+
+}  // namespace
+
+bool MirrorCut(const MirrorCutInput& in, MirrorCutResult* out) {
+  Fold f;
+  f.From = std::max(0, int(std::ceil(in.Column - 1e-9)));
+  f.Width = in.Lab.cols - f.From;
+  f.Rows = in.Lab.rows;
+  if (f.Width < 2 || f.Rows < 2) return false;
+  const cv::Mat mirrored = MirrorOf(in.Lab, in.Column), mirroredBytes = MirrorOf(in.Bytes, in.Column);
+  // The picture's own border and what lies beyond it are background.
+  cv::Mat inside;
+  cv::erode(in.Valid, inside, cv::Mat(), cv::Point(-1, -1), 2);
+  const cv::Mat hard = inside == 0;
+  const AgreementChance chance = MeasureAgreementChance(in.Lab, in.Valid, kAgree, 1, kLeastChance);
+  const double beta = Beta(in.Lab, f);
+  cv::Mat wing = in.Seeds.clone();
+  for (int round = 0; round < kRounds; ++round) {
+    const Histograms h = Learn(in.Bytes, in.Valid, wing);
+    wing = CutOnce(in, mirrored, mirroredBytes, f, chance, h, beta, hard);
+    if (cv::countNonZero(wing) == 0) return false;
+  }
+  if (const char* dir = std::getenv("DEBUG_DIR")) {
+    static int n = 0;
+    cv::Mat ev(in.Lab.size(), CV_8U, cv::Scalar(128)), col(in.Lab.size(), CV_8U, cv::Scalar(128));
+    const Histograms h = Learn(in.Bytes, in.Valid, wing);
+    for (int y = 0; y < f.Rows; ++y) for (int x = f.From; x < in.Lab.cols; ++x) {
+      ev.at<uint8_t>(y, x) = cv::saturate_cast<uint8_t>(128 + 30 * AgreementEvidence(in, chance, x, y));
+      col.at<uint8_t>(y, x) = cv::saturate_cast<uint8_t>(128 + 30 * kColourWeight * (ColourEvidence(h, in.Bytes.at<cv::Vec3b>(y, x)) + ColourEvidence(h, mirroredBytes.at<cv::Vec3b>(y, x))));
+    }
+    auto W = [&](const std::string& name, const cv::Mat& m) { FILE* fp = std::fopen((std::string(dir) + "/" + std::to_string(n) + name).c_str(), "wb"); std::fprintf(fp, "P5 %d %d 255\n", m.cols, m.rows); for (int y = 0; y < m.rows; ++y) std::fwrite(m.ptr(y), 1, m.cols, fp); std::fclose(fp); };
+    W("-ev.pgm", ev); W("-col.pgm", col); W("-wing.pgm", wing); cv::Mat dd; in.Difference.convertTo(dd, CV_8U, 5.0); W("-diff.pgm", dd);
+    cv::Mat g; cv::cvtColor(in.Bytes, g, cv::COLOR_RGB2GRAY); W("-pic.pgm", g);
+    ++n;
+  }
+  double evidence = 0;
+  for (int y = 0; y < f.Rows; ++y) {
+    for (int x = f.From; x < in.Lab.cols; ++x) {
+      if (wing.at<uint8_t>(y, x)) evidence += std::max(0.0, AgreementEvidence(in, chance, x, y));
+    }
+  }
+  out->Mask = wing;
+  out->Evidence = evidence / double(in.Lab.total());
+  return true;
+}

@@ -1,0 +1,24 @@
+// The matte cut with each pixel tied to its mirror image: a butterfly is
+// even about its axis, so a pixel and its mirror image are either both
+// wing or both background. Cutting the folded picture once, instead of each
+// half on its own, lets the half with the clearer evidence decide for both.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+struct MirrorCutInput {
+  cv::Mat Lab;        // CV_32FC3, turned so that the axis is upright
+  cv::Mat Bytes;      // CV_8UC3, the same picture for the colour models
+  cv::Mat Difference; // CV_32F, how far each pixel's colour lies from its mirror image's
+  cv::Mat Valid;      // CV_8U, where a pixel and its mirror image both lie inside the picture
+  cv::Mat Seeds;      // CV_8U, nonzero where the pixel is probably wing to begin with
+  double Column = 0;  // the axis
+};
+
+struct MirrorCutResult {
+  cv::Mat Mask;         // CV_8U 0/255, the upright picture's size, even about the axis
+  double Evidence = 0;  // nats per pixel of the picture: how much the mirror's agreement speaks for it
+};
+
+// Cuts the folded picture. False when nothing is left as wing.
+bool MirrorCut(const MirrorCutInput& in, MirrorCutResult* out);
