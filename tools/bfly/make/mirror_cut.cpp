@@ -10,14 +10,12 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/detail/gcgraph.hpp>
 
-#include "tools/bfly/make/agreement_chance.h"
 
 namespace {
 
-constexpr float kAgree = 10.0f;       // Lab: a pixel and its mirror image this close agree
+constexpr float kAgree = kMirrorAgree;
 constexpr float kDisagree = 24.0f;    // and this far apart, they are not one butterfly's
 constexpr double kWingAgrees = 0.9;   // how often a butterfly's pixel agrees with its mirror image
-constexpr double kLeastChance = 0.03; // no agreement is surer than this
 constexpr double kColourWeight = 0.5; // of each pixel's colour evidence, two to a pair
 constexpr double kMostColour = 3.0;   // nats: colours seen on both sides tell little
 constexpr double kSmooth = 25.0;      // per pixel's side of a neighbour pair, as GrabCut's 50 per pair
@@ -167,7 +165,8 @@ bool MirrorCut(const MirrorCutInput& in, MirrorCutResult* out) {
   cv::Mat inside;
   cv::erode(in.Valid, inside, cv::Mat(), cv::Point(-1, -1), 2);
   const cv::Mat hard = inside == 0;
-  const AgreementChance chance = MeasureAgreementChance(in.Lab, in.Valid, kAgree, 1, kLeastChance);
+  if (!in.Chance) return false;
+  const AgreementChance& chance = *in.Chance;
   const double beta = Beta(in.Lab, f);
   cv::Mat wing = in.Seeds.clone();
   for (int round = 0; round < kRounds; ++round) {

@@ -6,6 +6,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "tools/bfly/make/agreement_chance.h"
+
 struct MirrorCutInput {
   cv::Mat Lab;        // CV_32FC3, turned so that the axis is upright
   cv::Mat Bytes;      // CV_8UC3, the same picture for the colour models
@@ -13,7 +15,16 @@ struct MirrorCutInput {
   cv::Mat Valid;      // CV_8U, where a pixel and its mirror image both lie inside the picture
   cv::Mat Seeds;      // CV_8U, nonzero where the pixel is probably wing to begin with
   double Column = 0;  // the axis
+  // How often the picture's pixels agree by chance, measured with the same
+  // agreement and tolerance as Difference (a turn by a few degrees leaves
+  // it as it was).
+  const AgreementChance* Chance = nullptr;
 };
+
+// Two pixels this close (Lab) agree; the chance and the cut must use one
+// measure.
+constexpr float kMirrorAgree = 10.0f;
+constexpr int kMirrorTolerance = 1;  // pixels: the axis may be this far off
 
 struct MirrorCutResult {
   cv::Mat Mask;         // CV_8U 0/255, the upright picture's size, even about the axis

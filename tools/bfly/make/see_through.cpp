@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -14,7 +16,7 @@ constexpr float kMinTolerance = 10.0f;
 constexpr float kErrorAllowance = 1.5f;  // of the estimate's own error
 // Past this error (Lab units) the background is too busy to tell what lies
 // under the wing: nothing is taken for clear.
-constexpr float kMaxError = 20.0f;
+constexpr float kMaxError = 15.0f;
 // The film over a clear panel (a glasswing's haze) lightens the background
 // and takes a little of its colour, never darkens it: so much of each is
 // allowed, in Lab units.
@@ -244,6 +246,7 @@ cv::Mat WingOpacity(const cv::Mat& colour, const cv::Mat& mask) {
   Surroundings around{lab, background, mask, DetailWithin(lab, candidates, sigma),
                       RootMeanSquare(DetailWithin(lab, known, sigma), ring),
                       frame + 2};
+  if (std::getenv("DEBUG_SEE")) std::fprintf(stderr, "see: error %.2f tolerance %.2f detail %.2f\n", error, tolerance, around.BackgroundDetail);
   cv::dilate(Panels(candidates, around), clear, Disc(std::max(2, side / 80)));
   clear &= matching;
   for (int y = 0; y < mask.rows; ++y) {

@@ -15,8 +15,9 @@ namespace {
 
 constexpr int kCutSide = 320;           // the matte's picture size
 constexpr double kMaxDegrees = 20.0;    // the axis is searched this far either side of upright
-constexpr int kAxes = 8;                // the strongest axes each get a matte,
+constexpr int kAxes = 3;                // the strongest axes of each kind each get a matte,
 constexpr double kWeakestAxis = 0.5;    // unless this much weaker than the strongest
+constexpr double kLeastChance = 0.03;   // no agreement of a pixel with its mirror image is surer
 constexpr float kAgree = 10.0f;         // Lab: a pixel and its mirror image this close agree
 constexpr float kCloseAgreement = 5.0f; // and this close, as the butterfly agrees with itself
 constexpr float kDisagree = 24.0f;      // and this far apart, one of them is background
@@ -319,7 +320,7 @@ int EdgesReached(const cv::Mat& mask) {
 // about the axis (a twig, a finger or a shadow on one side only goes), with
 // thin parts (legs, antennae) opened away.
 bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderDistance, float common,
-                const MirrorAxis& axis, Candidate* c) {
+                const AgreementChance& chance, const MirrorAxis& axis, Candidate* c) {
   c->Axis = axis;
   const cv::Mat upright = TurnUpright(lab, axis.Degrees, cv::INTER_LINEAR);
   const cv::Mat uprightBytes = TurnUpright(bytes, axis.Degrees, cv::INTER_LINEAR);
@@ -339,6 +340,7 @@ bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderD
   cut.Valid = valid;
   cut.Seeds = seeds == cv::GC_PR_FGD;
   cut.Column = axis.Column;
+  cut.Chance = &chance;
   MirrorCutResult result;
   if (!MirrorCut(cut, &result)) return false;
   const cv::Mat& fore = result.Mask;
@@ -363,6 +365,14 @@ bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderD
   c->AgreeingOutside = AgreeingOutside(even, d);
   c->EdgesReached = EdgesReached(BackToPicture(even, c->Axis.Degrees, lab.size(), 1.0, 1.0));
   return true;
+}
+
+// Whether `a` is one of `axes` found again (within a degree and two pixels).
+bool SameAxis(const MirrorAxis& a, const std::vector<MirrorAxis>& axes) {
+  for (const MirrorAxis& b : axes) {
+    if (std::fabs(a.Degrees - b.Degrees) <= 1.0 && std::fabs(a.Column - b.Column) <= 2.0) return true;
+  }
+  return false;
 }
 
 std::string Percent(double share) {
@@ -415,13 +425,20 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
   Candidate best;
   bool any = false;
   int convincing = 0, tried = 0;
-  std::vector<MirrorAxis> axes = FindMirrorAxes(lab, kMaxDegrees, kAxes);
-  if (std::getenv("COLOUR_AXES")) axes = FindMirrorAxes(lab, kMaxDegrees, kAxes, AxisEvidence::Colours);
+  const AgreementChance chance = MeasureAgreementChance(lab, cv::Mat(lab.size(), CV_8U, cv::Scalar(255)),
+                                                        kMirrorAgree, kMirrorTolerance, kLeastChance);
+  // Axes told by agreeing colours, then by mirrored edges; a far weaker
+  // axis than the strongest of its kind is the background's own.
+  std::vector<MirrorAxis> axes;
+  for (AxisEvidence evidence : {AxisEvidence::Colours, AxisEvidence::Edges}) {
+    const std::vector<MirrorAxis> found = FindMirrorAxes(lab, kMaxDegrees, kAxes, evidence);
+    for (const MirrorAxis& a : found) {
+      if (a.Score >= kWeakestAxis * found.front().Score && !SameAxis(a, axes)) axes.push_back(a);
+    }
+  }
   for (const MirrorAxis& axis : axes) {
-    // A far weaker axis is the background's own.
-    if (axis.Score < kWeakestAxis * axes.front().Score) continue;
     Candidate c;
-    if (!MatteAbout(lab, bytes, borderDistance, common, axis, &c)) {
+    if (!MatteAbout(lab, bytes, borderDistance, common, chance, axis, &c)) {
       if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  axis %.1f@%.1f score %.3f: no matte\n", axis.Degrees, axis.Column, axis.Score);
       continue;
     }
