@@ -9,20 +9,27 @@
 
 #include <opencv2/core.hpp>
 
-struct AgreementChance {
-  std::vector<int> Shifts;       // the distances measured, rising
-  std::vector<double> Overall;   // per shift, for any colour
-  std::vector<double> ByColour;  // per colour bin and shift
-  double Least = 0;              // no agreement is surer than this
+// How closely two pixels agree: within the first limit, the second, ...
+struct AgreementLevels {
+  std::vector<float> Limits;  // Lab distances, rising
 };
 
-// Measures the chances on `lab` (CV_32FC3) where `valid` is set: two pixels
-// agree when they lie within `agree` of each other, comparing each with
-// the nearest of the other's pixels up to `tolerance` away.
-AgreementChance MeasureAgreementChance(const cv::Mat& lab, const cv::Mat& valid, float agree, int tolerance,
-                                       double least);
+struct AgreementChance {
+  AgreementLevels Levels;
+  std::vector<int> Shifts;       // the distances measured, rising
+  // Per level and shift, for any colour; per colour bin, level and shift:
+  // the chance that two pixels agree within the level's limit.
+  std::vector<double> Overall, ByColour;
+  double Least = 0;              // no chance is surer than this
+};
 
-// The chance that two pixels `distance` apart agree by chance, for any
-// colour or for pixels of `colour`; within [Least, 1 - Least].
-double OverallChance(const AgreementChance& c, double distance);
-double ChanceFor(const AgreementChance& c, const cv::Vec3f& colour, double distance);
+// Measures the chances on `lab` (CV_32FC3) where `valid` is set, comparing
+// each pixel with the nearest of the other's pixels up to `tolerance` away.
+AgreementChance MeasureAgreementChance(const cv::Mat& lab, const cv::Mat& valid, const AgreementLevels& levels,
+                                       int tolerance, double least);
+
+// The chance that two pixels `distance` apart agree within the level's
+// limit by chance, for any colour or for pixels of `colour`; within
+// [Least, 1 - Least].
+double OverallChance(const AgreementChance& c, size_t level, double distance);
+double ChanceFor(const AgreementChance& c, size_t level, const cv::Vec3f& colour, double distance);

@@ -167,8 +167,10 @@ std::vector<MirrorAxis> FindMirrorAxes(const cv::Mat& lab, double maxDegrees, in
   std::vector<double> weights;
   if (evidence == AxisEvidence::Colours) {
     const AgreementChance chance = MeasureAgreementChance(small, cv::Mat(small.size(), CV_8U, cv::Scalar(255)),
-                                                          kAgreeLab, 0, kLeastChance);
-    for (int d = 0; d <= small.cols; ++d) weights.push_back(std::max(0.0, std::log(kWingAgrees / OverallChance(chance, d))));
+                                                          AgreementLevels{{kAgreeLab}}, 0, kLeastChance);
+    for (int d = 0; d <= small.cols; ++d) {
+      weights.push_back(std::max(0.0, std::log(kWingAgrees / OverallChance(chance, 0, d))));
+    }
   }
   const std::vector<double>* weight = evidence == AxisEvidence::Colours ? &weights : nullptr;
   std::vector<Peak> peaks;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,9 +14,10 @@
 
 namespace {
 
-constexpr float kAgree = kMirrorAgree;
-constexpr float kDisagree = 24.0f;    // and this far apart, they are not one butterfly's
-constexpr double kWingAgrees = 0.9;   // how often a butterfly's pixel agrees with its mirror image
+// A butterfly's pixel and its mirror image: closer than each of the
+// levels' limits, and past the last, this often.
+const float kLimits[] = {4.0f, 10.0f, 24.0f};
+const double kWingShare[] = {0.7, 0.2, 0.07, 0.03};
 constexpr double kColourWeight = 0.5; // of each pixel's colour evidence, two to a pair
 constexpr double kMostColour = 3.0;   // nats: colours seen on both sides tell little
 constexpr double kSmooth = 25.0;      // per pixel's side of a neighbour pair, as GrabCut's 50 per pair
@@ -54,6 +56,7 @@ Histograms Learn(const cv::Mat& bytes, const cv::Mat& valid, const cv::Mat& wing
 }
 
 double ColourEvidence(const Histograms& h, const cv::Vec3b& c) {
+  if (h.Wing.empty()) return 0.0;
   const size_t b = size_t(Bin(c));
   return std::clamp(std::log(h.Wing[b] / h.Back[b]), -kMostColour, kMostColour);
 }
@@ -83,11 +86,16 @@ double Beta(const cv::Mat& lab, const Fold& f) {
 // being wing, in nats: for when the pair agrees, against the chance that the
 // background agrees as well; against when it plainly does not.
 double AgreementEvidence(const MirrorCutInput& in, const AgreementChance& chance, int x, int y) {
-  const double dist = in.Difference.at<float>(y, x);
-  const double c = ChanceFor(chance, in.Lab.at<cv::Vec3f>(y, x), 2 * (x - in.Column));
-  if (dist < kAgree) return std::log(kWingAgrees / c);
-  if (dist > kDisagree) return std::log((1 - kWingAgrees) / (1 - c));
-  return 0.0;
+  const float dist = in.Difference.at<float>(y, x);
+  const cv::Vec3f colour = in.Lab.at<cv::Vec3f>(y, x);
+  const double distance = 2 * (x - in.Column);
+  double below = 0;  // the background's chance of the levels passed
+  for (size_t l = 0; l < std::size(kLimits); ++l) {
+    const double within = ChanceFor(chance, l, colour, distance);
+    if (dist < kLimits[l]) return std::log(kWingShare[l] / std::max(chance.Least, within - below));
+    below = within;
+  }
+  return std::log(kWingShare[std::size(kLimits)] / std::max(chance.Least, 1.0 - below));
 }
 
 // One cut of the folded picture; returns the wing on the whole picture.
@@ -153,6 +161,8 @@ cv::Mat MirrorOf(const cv::Mat& m, double column) {
 }
 
 }  // namespace
+
+AgreementLevels MirrorLevels() { return AgreementLevels{std::vector<float>(std::begin(kLimits), std::end(kLimits))}; }
 
 bool MirrorCut(const MirrorCutInput& in, MirrorCutResult* out) {
   Fold f;

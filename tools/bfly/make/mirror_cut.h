@@ -21,9 +21,9 @@ struct MirrorCutInput {
   const AgreementChance* Chance = nullptr;
 };
 
-// Two pixels this close (Lab) agree; the chance and the cut must use one
-// measure.
-constexpr float kMirrorAgree = 10.0f;
+// How closely a pixel and its mirror image agree (Lab): the chance and the
+// cut must use one measure.
+AgreementLevels MirrorLevels();
 constexpr int kMirrorTolerance = 1;  // pixels: the axis may be this far off
 
 struct MirrorCutResult {

@@ -426,7 +426,7 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
   bool any = false;
   int convincing = 0, tried = 0;
   const AgreementChance chance = MeasureAgreementChance(lab, cv::Mat(lab.size(), CV_8U, cv::Scalar(255)),
-                                                        kMirrorAgree, kMirrorTolerance, kLeastChance);
+                                                        MirrorLevels(), kMirrorTolerance, kLeastChance);
   // Axes told by agreeing colours, then by mirrored edges; a far weaker
   // axis than the strongest of its kind is the background's own.
   std::vector<MirrorAxis> axes;
