@@ -18,9 +18,9 @@ namespace {
 // levels' limits, and past the last, this often.
 const float kLimits[] = {4.0f, 10.0f, 24.0f};
 const double kWingShare[] = {0.7, 0.2, 0.07, 0.03};
-constexpr double kColourWeight = 0.5; // of each pixel's colour evidence, two to a pair
+constexpr double kColourWeight = 0.5;  // of each pixel's colour evidence, two to a pair
 constexpr double kMostColour = 3.0;   // nats: colours seen on both sides tell little
-constexpr double kSmooth = 25.0;      // per pixel's side of a neighbour pair, as GrabCut's 50 per pair
+constexpr double kSmooth = 10.0;      // per pixel's side of a neighbour pair, as GrabCut's 50 per pair
 constexpr double kHard = 1e6;
 constexpr int kRounds = 3;
 constexpr int kBins = 16;             // per channel of the colour histograms
@@ -109,7 +109,7 @@ cv::Mat CutOnce(const MirrorCutInput& in, const cv::Mat& mirrored, const cv::Mat
         graph.addTermWeights(v, 0, kHard);
         continue;
       }
-      const double e = AgreementEvidence(in, chance, x, y) + kColourWeight * (ColourEvidence(h, in.Bytes.at<cv::Vec3b>(y, x)) +
+      const double e = AgreementEvidence(in, chance, x, y) + in.ColourWeight * (ColourEvidence(h, in.Bytes.at<cv::Vec3b>(y, x)) +
                             ColourEvidence(h, mirroredBytes.at<cv::Vec3b>(y, x)));
       graph.addTermWeights(v, std::max(e, 0.0), std::max(-e, 0.0));
     }
@@ -179,8 +179,8 @@ bool MirrorCut(const MirrorCutInput& in, MirrorCutResult* out) {
   const AgreementChance& chance = *in.Chance;
   const double beta = Beta(in.Lab, f);
   cv::Mat wing = in.Seeds.clone();
-  for (int round = 0; round < kRounds; ++round) {
-    const Histograms h = Learn(in.Bytes, in.Valid, wing);
+  for (int round = 0; round < (in.ColourWeight > 0 ? kRounds : 1); ++round) {
+    const Histograms h = in.ColourWeight > 0 ? Learn(in.Bytes, in.Valid, wing) : Histograms();
     wing = CutOnce(in, mirrored, mirroredBytes, f, chance, h, beta, hard);
     if (cv::countNonZero(wing) == 0) return false;
   }
@@ -190,7 +190,7 @@ bool MirrorCut(const MirrorCutInput& in, MirrorCutResult* out) {
     const Histograms h = Learn(in.Bytes, in.Valid, wing);
     for (int y = 0; y < f.Rows; ++y) for (int x = f.From; x < in.Lab.cols; ++x) {
       ev.at<uint8_t>(y, x) = cv::saturate_cast<uint8_t>(128 + 30 * AgreementEvidence(in, chance, x, y));
-      col.at<uint8_t>(y, x) = cv::saturate_cast<uint8_t>(128 + 30 * kColourWeight * (ColourEvidence(h, in.Bytes.at<cv::Vec3b>(y, x)) + ColourEvidence(h, mirroredBytes.at<cv::Vec3b>(y, x))));
+      col.at<uint8_t>(y, x) = cv::saturate_cast<uint8_t>(128 + 30 * in.ColourWeight * (ColourEvidence(h, in.Bytes.at<cv::Vec3b>(y, x)) + ColourEvidence(h, mirroredBytes.at<cv::Vec3b>(y, x))));
     }
     auto W = [&](const std::string& name, const cv::Mat& m) { FILE* fp = std::fopen((std::string(dir) + "/" + std::to_string(n) + name).c_str(), "wb"); std::fprintf(fp, "P5 %d %d 255\n", m.cols, m.rows); for (int y = 0; y < m.rows; ++y) std::fwrite(m.ptr(y), 1, m.cols, fp); std::fclose(fp); };
     W("-ev.pgm", ev); W("-col.pgm", col); W("-wing.pgm", wing); cv::Mat dd; in.Difference.convertTo(dd, CV_8U, 5.0); W("-diff.pgm", dd);

@@ -19,6 +19,9 @@ struct MirrorCutInput {
   // agreement and tolerance as Difference (a turn by a few degrees leaves
   // it as it was).
   const AgreementChance* Chance = nullptr;
+  // How much each pixel's colour, against the colours of what is taken for
+  // wing and background, counts beside the mirror's agreement.
+  double ColourWeight = 0.5;
 };
 
 // How closely a pixel and its mirror image agree (Lab): the chance and the

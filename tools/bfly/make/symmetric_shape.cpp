@@ -316,6 +316,34 @@ int EdgesReached(const cv::Mat& mask) {
   return (box.x == 0) + (box.y == 0) + (box.x + box.width == mask.cols) + (box.y + box.height == mask.rows);
 }
 
+// Cuts the folded picture and measures what the matte is like.
+bool CutAndMeasure(const MirrorCutInput& cut, const cv::Mat& lab, Candidate* c) {
+  MirrorCutResult result;
+  if (!MirrorCut(cut, &result)) return false;
+  const cv::Mat& fore = result.Mask;
+  c->Evidence = result.Evidence;
+  c->Agreement = Agreement(fore, cut.Difference, cut.Column);
+  RefineAxis(fore, c);
+  cv::Mat even = c->Mask & MirrorAbout(c->Mask, c->Axis.Column, cv::INTER_NEAREST);
+  const int k = std::max(3, lab.cols / 64) | 1;
+  const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
+  // Holes first: a clear wing panel is held by fine veins the opening cuts.
+  cv::morphologyEx(even, even, cv::MORPH_CLOSE, cv::Mat());
+  FillHoles(&even);
+  cv::morphologyEx(even, even, cv::MORPH_OPEN, kernel);
+  KeepMainShape(&even);
+  cv::morphologyEx(even, even, cv::MORPH_CLOSE, kernel);
+  c->Mask = even;
+  float strong = 0;
+  const cv::Mat strength = EdgeStrength(TurnUpright(lab, c->Axis.Degrees, cv::INTER_LINEAR), cut.Valid, &strong);
+  c->EdgeSupport = EdgeSupport(even, strength, strong);
+  c->Share = cv::countNonZero(even) / double(even.total());
+  c->Solidity = Solidity(even);
+  c->AgreeingOutside = AgreeingOutside(even, cut.Difference);
+  c->EdgesReached = EdgesReached(BackToPicture(even, c->Axis.Degrees, lab.size(), 1.0, 1.0));
+  return true;
+}
+
 // The matte about one axis: the cut seeded from the mirror, then made even
 // about the axis (a twig, a finger or a shadow on one side only goes), with
 // thin parts (legs, antennae) opened away.
@@ -341,29 +369,18 @@ bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderD
   cut.Seeds = seeds == cv::GC_PR_FGD;
   cut.Column = axis.Column;
   cut.Chance = &chance;
-  MirrorCutResult result;
-  if (!MirrorCut(cut, &result)) return false;
-  const cv::Mat& fore = result.Mask;
-  c->Evidence = result.Evidence;
-  c->Agreement = Agreement(fore, d, axis.Column);
-  RefineAxis(fore, c);
-  cv::Mat even = c->Mask & MirrorAbout(c->Mask, c->Axis.Column, cv::INTER_NEAREST);
-  const int k = std::max(3, lab.cols / 64) | 1;
-  const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
-  // Holes first: a clear wing panel is held by fine veins the opening cuts.
-  cv::morphologyEx(even, even, cv::MORPH_CLOSE, cv::Mat());
-  FillHoles(&even);
-  cv::morphologyEx(even, even, cv::MORPH_OPEN, kernel);
-  KeepMainShape(&even);
-  cv::morphologyEx(even, even, cv::MORPH_CLOSE, kernel);
-  c->Mask = even;
-  float strong = 0;
-  const cv::Mat strength = EdgeStrength(TurnUpright(lab, c->Axis.Degrees, cv::INTER_LINEAR), valid, &strong);
-  c->EdgeSupport = EdgeSupport(even, strength, strong);
-  c->Share = cv::countNonZero(even) / double(even.total());
-  c->Solidity = Solidity(even);
-  c->AgreeingOutside = AgreeingOutside(even, d);
-  c->EdgesReached = EdgesReached(BackToPicture(even, c->Axis.Degrees, lab.size(), 1.0, 1.0));
+  if (!CutAndMeasure(cut, lab, c)) return false;
+  // A matte that stops where its surroundings still mirror themselves may
+  // have been held back by the colours: wing the colour of the background
+  // (a dark margin on dark bark). Cut by the mirror alone, it may reach on.
+  if (!c->Convincing() && c->AgreeingOutside > kMaxAgreeingOutside) {
+    Candidate plain = *c;
+    plain.Axis = axis;
+    cut.ColourWeight = 0.0;
+    const bool ok = CutAndMeasure(cut, lab, &plain);
+    if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  retry %d: ev %.3f edge %.2f share %.3f solid %.2f out %.2f\n", ok, plain.Evidence, plain.EdgeSupport, plain.Share, plain.Solidity, plain.AgreeingOutside);
+    if (ok && plain.Convincing()) *c = plain;
+  }
   return true;
 }
 
