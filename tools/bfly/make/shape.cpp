@@ -41,6 +41,10 @@ constexpr double kHoldingSymmetry = 0.85;
 // The two finders' outlines may wander apart by up to this share of the
 // picture's side (one is cut on a smaller copy).
 constexpr int kWobbleShare = 80;
+// The mirror's outline is sharpened out to this share of the picture's side
+// either way, where the colours within and without differ by this much (Lab).
+constexpr int kSharpenShare = 200;
+constexpr double kSharpenContrast = 12.0;
 
 double MaskOverlap(const cv::Mat& a, const cv::Mat& b) {
   const double both = cv::countNonZero(a & b), either = cv::countNonZero(a | b);
@@ -405,6 +409,53 @@ void KeepEvenPart(const SymmetricShape& mirrored, ButterflyShape* shape) {
   shape->Alpha.setTo(0.0f, near == 0);
 }
 
+// Mean colour of the pixels of `lab` where `where` is set, round each pixel.
+cv::Mat LocalMean(const cv::Mat& lab, const cv::Mat& where, double sigma) {
+  cv::Mat weight, sum, spread;
+  where.convertTo(weight, CV_32F, 1.0 / 255.0);
+  std::vector<cv::Mat> ch;
+  cv::split(lab, ch);
+  for (cv::Mat& c : ch) c = c.mul(weight);
+  cv::merge(ch, sum);
+  cv::GaussianBlur(sum, sum, cv::Size(0, 0), sigma);
+  cv::GaussianBlur(weight, spread, cv::Size(0, 0), sigma);
+  cv::Mat mean;
+  cv::Mat s3;
+  cv::merge(std::vector<cv::Mat>{spread, spread, spread}, s3);
+  cv::divide(sum, cv::max(s3, 1e-4), mean);
+  return mean;
+}
+
+// The mirror's matte, cut on a small copy, brought to the working picture's
+// pixels: along its outline each pixel goes with the side whose colours
+// round it are nearer its own, where the two sides' colours differ enough
+// to tell.
+void SharpenOutline(const cv::Mat& colour, cv::Mat* mask) {
+  const int side = std::min(mask->cols, mask->rows);
+  const int reach = std::max(2, side / kSharpenShare);
+  cv::Mat lab, inner, outer;
+  cv::cvtColor(colour, lab, cv::COLOR_RGB2Lab);
+  cv::GaussianBlur(lab, lab, cv::Size(0, 0), 1.0);
+  const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1));
+  cv::erode(*mask, inner, disc);
+  cv::dilate(*mask, outer, disc);
+  const cv::Mat in = LocalMean(lab, inner, 3.0 * reach), out = LocalMean(lab, outer == 0, 3.0 * reach);
+  cv::Mat sharp = inner.clone();
+  for (int y = 0; y < mask->rows; ++y) {
+    for (int x = 0; x < mask->cols; ++x) {
+      if (!outer.at<uint8_t>(y, x) || inner.at<uint8_t>(y, x)) continue;
+      const cv::Vec3f p = lab.at<cv::Vec3f>(y, x), a = in.at<cv::Vec3f>(y, x), b = out.at<cv::Vec3f>(y, x);
+      const bool tell = cv::norm(a - b) >= kSharpenContrast;
+      const bool wing = tell ? cv::norm(p - a) < cv::norm(p - b) : mask->at<uint8_t>(y, x) != 0;
+      if (wing) sharp.at<uint8_t>(y, x) = 255;
+    }
+  }
+  cv::morphologyEx(sharp, sharp, cv::MORPH_OPEN, cv::Mat());
+  cv::morphologyEx(sharp, sharp, cv::MORPH_CLOSE, cv::Mat());
+  cv::Rect box;
+  if (LargestShape(sharp, &sharp, &box) > 0) *mask = sharp;
+}
+
 }  // namespace
 
 bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::string* found) {
@@ -458,6 +509,7 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
     return true;
   }
   shape->Mask = mirrored.Mask;
+  if (!std::getenv("NO_SHARPEN")) SharpenOutline(shape->Colour, &shape->Mask);
   shape->Mask.convertTo(shape->Alpha, CV_32F, 1.0 / 255.0);
   cv::GaussianBlur(shape->Alpha, shape->Alpha, cv::Size(0, 0), 0.8);
   shape->Candidates = mirrored.Candidates;
