@@ -36,7 +36,8 @@ double MatrixStretchBound(const Matrix4& m) {
       row += std::fabs(e[4 * i] * e[4 * j] + e[4 * i + 1] * e[4 * j + 1] +
                        e[4 * i + 2] * e[4 * j + 2]);
     }
-    largest = row > largest ? row : largest;
+    if (std::isnan(row)) return row;  // no bound is known
+    if (row > largest) largest = row;
   }
   return std::sqrt(largest);
 }

@@ -38,16 +38,16 @@ bool PosedSphere(const Butterfly& b, Vec3* centre, float* radius) {
   }
   // A vertex of joint j lies at World_j × local, so within |translation| +
   // stretch × Reach of the model origin.
-  double reach = b.LooseReach;
+  // A joint whose matrix went NaN makes the radius NaN, which MayShowIn draws.
+  double reach = b.LooseReach > 0.0f ? b.LooseReach : 0.0;
   const int32_t joints = JointCount(b);
   for (int32_t j = 0; j < joints; ++j) {
     const JointPose& pose = b.Poses[j];
     if (pose.Reach < 0.0f) continue;
     const double* w = pose.World.m;
     const double r = Length(w[12], w[13], w[14]) + MatrixStretchBound(pose.World) * pose.Reach;
-    if (r > reach) reach = r;
+    if (!(r <= reach)) reach = r;
   }
-  if (!(reach >= 0.0)) reach = 0.0;
   *centre = Vec3{static_cast<float>(b.Position.x + o[12]), static_cast<float>(b.Position.y + o[13]),
                  static_cast<float>(b.Position.z + o[14])};
   *radius = static_cast<float>(reach * MatrixStretchBound(b.Orientation));

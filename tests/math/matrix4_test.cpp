@@ -204,6 +204,11 @@ TEST(Matrix4Test, StretchBoundHoldsAndIsTightForRotationsAndScales) {
       EXPECT_LE(image, bound * length * (1 + 1e-6)) << v.x << ", " << v.y << ", " << v.z;
     }
   }
+  for (int k : {0, 5, 10, 8}) {
+    Matrix4 spoilt = Rigid(30, 45, 60, 0, 0, 0);
+    spoilt.m[k] = std::nan("");
+    EXPECT_TRUE(std::isnan(MatrixStretchBound(spoilt))) << "element " << k;
+  }
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ TEST(ButterflyBounds, UnknownBoundsMayAlwaysShow) {
       {"flown to NaN", [](Butterfly& b) { b.Position.x = std::numeric_limits<float>::quiet_NaN(); }},
       {"flown to infinity",
        [](Butterfly& b) { b.Position.x = std::numeric_limits<float>::infinity(); }},
+      {"a joint's matrix NaN",
+       [](Butterfly& b) { b.Poses[1].World.m[0] = std::numeric_limits<double>::quiet_NaN(); }},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
