@@ -1,5 +1,6 @@
-// The GL calls of one butterfly draw and of the shadow pass, recorded through
-// a real headless context, and the state the shadow pass leaves behind.
+// The GL calls of one butterfly draw, of the shadow pass and of the swarm's
+// passes over a view, recorded through a real headless context, and the
+// state the shadow pass leaves behind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -330,17 +331,11 @@ TEST_F(DrawTraceTest, SwarmPassesLeaveOutButterfliesWhollyOutsideTheView) {
   swarm.Butterflies[1].Position = Vec3{60, 0, -30};
   GlTraceClear();
   DrawSwarm(swarm, false, &view);
-  const Calls arrays = {"glEnableClientState(GL_VERTEX_ARRAY)",
-                        "glEnableClientState(GL_NORMAL_ARRAY)",
-                        "glEnableClientState(GL_TEXTURE_COORD_ARRAY)"};
-  Calls first = Opening(swarm.Butterflies[0]);
-  first.erase(first.begin(), first.begin() + 3);
+  // The pass's arrays around the one butterfly in view, as if drawn alone.
+  const Butterfly& shown = swarm.Butterflies[0];
   EXPECT_EQ(GlTraceCalls(),
-            Join({arrays, first,
-                  {"glBindTexture(GL_TEXTURE_2D, 5)", Draw(swarm.Butterflies[0], 0, 6),
-                   "glPopMatrix()"},
-                  {"glDisableClientState(GL_VERTEX_ARRAY)", "glDisableClientState(GL_NORMAL_ARRAY)",
-                   "glDisableClientState(GL_TEXTURE_COORD_ARRAY)"}}));
+            Join({Opening(shown), {"glBindTexture(GL_TEXTURE_2D, 5)", Draw(shown, 0, 6)},
+                  Closing()}));
 }
 
 }  // namespace
