@@ -19,6 +19,13 @@ Matrix4 BuildShadowMatrix(const float plane[4], const float light[4]) {
   return m;
 }
 
+FrustumPlanesRecord ShadowCasterView(const FrustumPlanesRecord& view, float x, float y, float z) {
+  const float light[4] = {x, y, z, 0.0f};
+  FrustumPlanesRecord casters;
+  FrustumThrough(view, BuildShadowMatrix(ShadowPlane, light).m, &casters);
+  return casters;
+}
+
 void BeginShadowPass(float x, float y, float z, float alpha) {
   const float light[4] = {x, y, z, 0.0f};
   const Matrix4 projection = BuildShadowMatrix(ShadowPlane, light);

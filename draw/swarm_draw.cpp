@@ -3,13 +3,18 @@
 #include "draw/swarm_draw.h"
 
 #include "draw/butterfly_draw.h"
+#include "scene/bounds.h"
 #include "scene/swarm.h"
 
-void DrawSwarm(const Swarm& swarm, bool shadowPass) {
+void DrawSwarm(const Swarm& swarm, bool shadowPass, const FrustumPlanesRecord* view) {
   BeginButterflyArrays(shadowPass);
   for (int32_t i = 0; i < swarm.ButterflyCount; ++i) {
     const Butterfly& b = swarm.Butterflies[i];
-    if (b.Made && b.State != Inactive) DrawButterflyInPass(b, shadowPass);
+    if (!b.Made || b.State == Inactive) continue;
+    // A shadow too faint to draw needs no bounds.
+    if (shadowPass && !(ShadowAlpha(b.Position.z) > 0.0f)) continue;
+    if (view && !MayShowIn(b, *view)) continue;
+    DrawButterflyInPass(b, shadowPass);
   }
   EndButterflyArrays(shadowPass);
 }

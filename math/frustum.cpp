@@ -1,5 +1,6 @@
 #include "math/frustum.h"
 
+#include <cfloat>
 #include <cmath>
 
 void ExtractFrustumFrom(const float projection[16], const float modelview[16],
@@ -21,6 +22,26 @@ void ExtractFrustumFrom(const float projection[16], const float modelview[16],
     for (int c = 0; c < 4; ++c) plane[c] = clip[3][c] + Sign[p] * clip[Row[p]][c];
     const double t = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
     for (int c = 0; c < 4; ++c) planes->Plane[p][c] = static_cast<float>(plane[c] / t);
+  }
+}
+
+void FrustumThrough(const FrustumPlanesRecord& view, const double m[16],
+                    FrustumPlanesRecord* planes) {
+  for (int p = 0; p < 6; ++p) {
+    const float* from = view.Plane[p];
+    double plane[4];
+    for (int c = 0; c < 4; ++c) {
+      plane[c] = from[0] * m[4 * c] + from[1] * m[4 * c + 1] + from[2] * m[4 * c + 2] +
+                 from[3] * m[4 * c + 3];
+    }
+    float* to = planes->Plane[p];
+    const double t = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+    if (t > 0.0) {
+      for (int c = 0; c < 4; ++c) to[c] = static_cast<float>(plane[c] / t);
+    } else {
+      to[0] = to[1] = to[2] = 0.0f;
+      to[3] = plane[3] >= 0.0 ? 1.0f : -FLT_MAX;
+    }
   }
 }
 

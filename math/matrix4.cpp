@@ -25,6 +25,23 @@ Matrix4 MatrixTranspose(const Matrix4& m) {
   return t;
 }
 
+double MatrixStretchBound(const Matrix4& m) {
+  // The largest singular value squared is the largest eigenvalue of AᵀA, and
+  // no eigenvalue passes the largest absolute row sum (Gershgorin).
+  const double* e = m.m;
+  double largest = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    double row = 0.0;
+    for (int j = 0; j < 3; ++j) {
+      row += std::fabs(e[4 * i] * e[4 * j] + e[4 * i + 1] * e[4 * j + 1] +
+                       e[4 * i + 2] * e[4 * j + 2]);
+    }
+    if (std::isnan(row)) return row;  // no bound is known
+    if (row > largest) largest = row;
+  }
+  return std::sqrt(largest);
+}
+
 Matrix4 MatrixFromEulerDegrees(float x, float y, float z) {
   const double ax = x * kDegreesToRadians;
   const double ay = y * kDegreesToRadians;

@@ -30,6 +30,12 @@ Matrix4 MatrixMultiply(const Matrix4& a, const Matrix4& b);
 
 Matrix4 MatrixTranspose(const Matrix4& m);
 
+// An upper bound on how far the rotation part (upper-left 3x3) can lengthen a
+// vector: |A v| <= bound * |v|. About 1 for a rotation; exact for a uniform
+// scale; never below the true largest stretch, so spheres grown by it hold
+// whatever the matrix does to their points. NaN when an element is.
+double MatrixStretchBound(const Matrix4& m);
+
 // Rotation about z, y and x from degrees: Rz(-z)*Ry(y)*Rx(-x) of column
 // vectors. The x and z signs are the opposite of QuatFromEulerDegrees; the
 // flight orientation is built with this one, so the two do not mix.

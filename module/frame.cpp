@@ -133,7 +133,9 @@ void DrawFrame() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glPushMatrix();
-    if (TheSwarm) DrawSwarm(*TheSwarm, true);
+    const FrustumPlanesRecord casters =
+        ShadowCasterView(FrustumPlanes, LightPosition.x, LightPosition.y, LightPosition.z);
+    if (TheSwarm) DrawSwarm(*TheSwarm, true, &casters);
     glPopMatrix();
     glDisable(GL_BLEND);
     EndShadowPass();
@@ -141,7 +143,7 @@ void DrawFrame() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   const AlphaTestState host = BeginButterflyPass();
   glPushMatrix();
-  if (TheSwarm) DrawSwarm(*TheSwarm, false);
+  if (TheSwarm) DrawSwarm(*TheSwarm, false, &FrustumPlanes);
   glPopMatrix();
   EndButterflyPass(host);
   glDisable(GL_CULL_FACE);

@@ -195,4 +195,6 @@ void ReleaseArrays(Butterfly& b) {
   b.Vertices.reset();
   b.VertexCount = 0;
   b.VertexCapacity = 0;
+  b.LooseReach = -1.0f;
+  b.ReachMeasured = false;
 }

@@ -29,6 +29,7 @@ struct JointPose {
   Matrix4 Local;        // relative to the parent, this frame
   Matrix4 World;        // in model space: the matrix the stored vertices were posed with
   Matrix4 Animation;    // on top of the rest pose; set on the wing joints only
+  float Reach = -1.0f;  // farthest joint-local vertex of this joint; negative: none
 };
 
 // Handed to GL as interleaved arrays with a 36-byte stride, so the layout is
@@ -97,6 +98,10 @@ struct Butterfly {
   Quat SettleTo;
   Quat SettleCurrent;
   bool EnteredView = false;
+  // The farthest vertex that no joint moves, from the model origin (negative:
+  // none), and whether it and the joints' Reach were measured (scene/bounds.h).
+  float LooseReach = -1.0f;
+  bool ReachMeasured = false;
   // True once InitFromSpecies has made every array: the swarm updates and
   // draws only such butterflies.
   bool Made = false;

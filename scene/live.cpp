@@ -5,6 +5,7 @@
 #include "base/fatal.h"
 #include "base/random.h"
 #include "formats/owned_array.h"
+#include "scene/bounds.h"
 #include "scene/skeleton.h"
 #include "scene/species.h"
 
@@ -29,6 +30,7 @@ bool CopyArray(std::unique_ptr<T[]>& to, const std::unique_ptr<T[]>& from, std::
 
 bool InitFromSpecies(Butterfly& b, const Species& species) {
   b.Made = false;
+  b.ReachMeasured = false;
   b.Species = &species;
   b.Skeleton = species.Skeleton.get();
   const Butterfly* t = species.Template.get();
@@ -60,6 +62,7 @@ bool InitFromSpecies(Butterfly& b, const Species& species) {
   if (!CopyArray(b.Vertices, t->Vertices, t->VertexCount)) return false;
   b.VertexCapacity = t->VertexCount;
   std::copy(t->Groups.get(), t->Groups.get() + t->GroupCount, b.Groups.get());
+  MeasureReach(b);
   b.Made = true;
   return true;
 }

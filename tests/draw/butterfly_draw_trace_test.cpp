@@ -1,5 +1,6 @@
-// The GL calls of one butterfly draw and of the shadow pass, recorded through
-// a real headless context, and the state the shadow pass leaves behind.
+// The GL calls of one butterfly draw, of the shadow pass and of the swarm's
+// passes over a view, recorded through a real headless context, and the
+// state the shadow pass leaves behind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +9,11 @@
 
 #include "draw/butterfly_draw.h"
 #include "draw/shadow.h"
+#include "draw/swarm_draw.h"
 #include "platform/gl.h"
+#include "scene/bounds.h"
 #include "scene/butterfly.h"
+#include "scene/swarm.h"
 #include "support/headless_gl/headless_gl.h"
 #include "tests/support/gl_trace.h"
 
@@ -275,6 +279,63 @@ TEST_F(DrawTraceTest, ShadowPassSetsAndRestoresStateInOrder) {
   for (float c : colour) EXPECT_EQ(c, 1.0f);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(modelview[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Given a view, the swarm's passes make no call for a butterfly wholly
+// outside it; one that straddles a plane is drawn as before.
+TEST_F(DrawTraceTest, SwarmPassesLeaveOutButterfliesWhollyOutsideTheView) {
+  FrustumPlanesRecord view;  // |x| and |y| below 10, |z| below 100
+  const float planes[6][4] = {{-1, 0, 0, 10}, {1, 0, 0, 10}, {0, 1, 0, 10},
+                              {0, -1, 0, 10}, {0, 0, 1, 100}, {0, 0, -1, 100}};
+  for (int p = 0; p < 6; ++p) {
+    for (int c = 0; c < 4; ++c) view.Plane[p][c] = planes[p][c];
+  }
+  Swarm swarm;
+  swarm.Butterflies.reset(new Butterfly[2]);
+  swarm.ButterflyCount = 2;
+  for (int i = 0; i < 2; ++i) {
+    Butterfly& b = swarm.Butterflies[i];
+    MakeButterfly(b, {{0, 2}}, {MeshMaterial{5, 0}});
+    MeasureReach(b);
+    b.Made = true;
+    b.State = Flying;
+    b.Position.z = -30.0f;  // low enough to cast a shadow
+  }
+  struct Row {
+    const char* name;
+    bool shadowPass;
+    bool withView;
+    Vec3 second;  // where the second butterfly is; the first is at (1, 2, -30)
+    int draws;
+  };
+  // Turned a quarter about z, the unit square spans x from -1 to 0 and y
+  // from 0 to 1 about its position; its sphere reaches sqrt(2) from it.
+  const Row rows[] = {
+      {"inside", false, true, {-5, -5, -30}, 2},
+      {"past the right plane", false, true, {12, 0, -30}, 1},
+      {"straddling the right plane", false, true, {10.5f, 0, -30}, 2},
+      {"past the top plane", false, true, {0, 12, -30}, 1},
+      {"past the near plane", false, true, {0, 0, 103}, 1},
+      {"no view", false, false, {50, 50, -30}, 2},
+      {"shadow, past the left plane", true, true, {-12, 0, -30}, 1},
+      {"shadow, straddling the bottom plane", true, true, {0, -10.5f, -30}, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    swarm.Butterflies[1].Position = row.second;
+    GlTraceClear();
+    DrawSwarm(swarm, row.shadowPass, row.withView ? &view : nullptr);
+    EXPECT_EQ(GlTraceFiltered({"glDrawElements"}).size(), static_cast<size_t>(row.draws));
+    EXPECT_EQ(GlTraceFiltered({"glTranslatef"}).size(), static_cast<size_t>(row.draws));
+  }
+  swarm.Butterflies[1].Position = Vec3{60, 0, -30};
+  GlTraceClear();
+  DrawSwarm(swarm, false, &view);
+  // The pass's arrays around the one butterfly in view, as if drawn alone.
+  const Butterfly& shown = swarm.Butterflies[0];
+  EXPECT_EQ(GlTraceCalls(),
+            Join({Opening(shown), {"glBindTexture(GL_TEXTURE_2D, 5)", Draw(shown, 0, 6)},
+                  Closing()}));
 }
 
 }  // namespace

@@ -65,6 +65,47 @@ TEST(ShadowMatrix, EveryProjectedPointLiesOnThePlaneAndOnTheLightRay) {
   }
 }
 
+// The scene's view (45° high, 16:9, near 0.5, far 150, the eye at z = 60):
+// the shadow pass's planes hold a butterfly exactly when its shadow, at
+// (x, y, -40.5) under the overhead light, is in view, wherever the
+// butterfly itself is.
+TEST(ShadowCasterView, HoldsThePointsWhoseShadowIsInView) {
+  const double f = 1.0 / std::tan(22.5 * 3.14159265358979323846 / 180.0);
+  float projection[16] = {};
+  projection[0] = static_cast<float>(f * 9.0 / 16.0);
+  projection[5] = static_cast<float>(f);
+  projection[10] = static_cast<float>(150.5 / -149.5);
+  projection[11] = -1.0f;
+  projection[14] = static_cast<float>(150.0 / -149.5);
+  const float modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -60, 1};
+  FrustumPlanesRecord view;
+  ExtractFrustumFrom(projection, modelview, &view);
+  const FrustumPlanesRecord casters = ShadowCasterView(view, 0.0f, 0.0f, 100.0f);
+  // At the backdrop (100.5 from the eye) the view reaches about ±74.3
+  // across and ±41.6 up and down.
+  const struct {
+    const char* name;
+    float x, y, z;
+    bool butterflyInView, shadowInView;
+  } rows[] = {
+      {"middle", 0, 0, -30, true, true},
+      {"beside the eye, shadow in view", 0, 40, 50, false, true},
+      {"beyond the far plane, shadow in view", 10, 10, -120, false, true},
+      {"low at the right edge, shadow past it", 80, 0, -60, true, false},
+      {"shadow just inside the left edge", -74, 0, -45, true, true},
+      {"shadow just past the left edge", -74.6f, 0, -45, true, false},
+      {"shadow just inside the top edge", 0, 41.4f, -45, true, true},
+      {"shadow just past the top edge", 0, 41.8f, -45, true, false},
+      {"shadow past the bottom edge", 0, -45, 10, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_EQ(PointInFrustum(view, r.x, r.y, r.z), r.butterflyInView);
+    ASSERT_EQ(PointInFrustum(view, r.x, r.y, -40.5f), r.shadowInView);
+    EXPECT_EQ(PointInFrustum(casters, r.x, r.y, r.z), r.shadowInView);
+  }
+}
+
 TEST(ShadowAlpha, FadesWithHeightAboveTheBackdrop) {
   struct Row {
     float z;

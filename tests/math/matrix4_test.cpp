@@ -169,4 +169,46 @@ TEST(Matrix4Test, TranslatePointAddsTranslation) {
   ExpectVecNear(MatrixInverseTranslatePoint(m, Vec3{1, 1, 1}), Vec3{-0.5f, 3, -39.5f}, 0.0f);
 }
 
+// The bound holds for every vector, is 1 for a rotation whatever its
+// translation, and exact for scales along the axes.
+TEST(Matrix4Test, StretchBoundHoldsAndIsTightForRotationsAndScales) {
+  Matrix4 scaled;  // 3, 1, 0.5 along x, y, z
+  scaled.m[0] = 3;
+  scaled.m[10] = 0.5;
+  Matrix4 sheared;  // x + 2y: stretches a vector by up to 1 + sqrt(2)
+  sheared.m[4] = 2;
+  Matrix4 uniform = Rigid(30, 45, 60, 7, -8, 9);
+  for (int k : {0, 1, 2, 4, 5, 6, 8, 9, 10}) uniform.m[k] *= -2.5;
+  const struct {
+    const char* name;
+    Matrix4 m;
+    double least, most;  // where the bound must lie
+  } cases[] = {
+      {"identity", Matrix4{}, 1, 1},
+      {"rotation", Rigid(30, 45, 60, 0, 0, 0), 1, 1 + 1e-12},
+      {"rotation moved", Rigid(-120, 10, 200, 100, -50, 25), 1, 1 + 1e-12},
+      {"axis scales", scaled, 3, 3},
+      {"turned and scaled by -2.5", uniform, 2.5, 2.5 + 1e-12},
+      {"shear", sheared, 1 + std::sqrt(2.0), 3},
+  };
+  const Vec3 vectors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 2, 3}, {-3, 0.5f, 2}, {0.38f, 0.92f, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double bound = MatrixStretchBound(c.m);
+    EXPECT_GE(bound, c.least);
+    EXPECT_LE(bound, c.most);
+    for (const Vec3& v : vectors) {
+      const Vec3 r = MatrixRotateVector(c.m, v);
+      const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+      const double image = std::sqrt(double(r.x) * r.x + double(r.y) * r.y + double(r.z) * r.z);
+      EXPECT_LE(image, bound * length * (1 + 1e-6)) << v.x << ", " << v.y << ", " << v.z;
+    }
+  }
+  for (int k : {0, 5, 10, 8}) {
+    Matrix4 spoilt = Rigid(30, 45, 60, 0, 0, 0);
+    spoilt.m[k] = std::nan("");
+    EXPECT_TRUE(std::isnan(MatrixStretchBound(spoilt))) << "element " << k;
+  }
+}
+
 }  // namespace
