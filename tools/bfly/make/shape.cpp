@@ -45,6 +45,13 @@ constexpr int kWobbleShare = 80;
 // either way, where the colours within and without differ by this much (Lab).
 constexpr int kSharpenShare = 200;
 constexpr double kSharpenContrast = 12.0;
+// Shade: the background with every channel dimmed to between these shares
+// of it, by factors at most kShadeSpread apart, on a background whose
+// colour has at least kShadeMinChroma of saturation; looked for out to
+// kShadeReach of the picture's side inside the outline.
+constexpr float kShadeDarkest = 0.25f, kShadeLightest = 0.85f, kShadeSpread = 0.12f;
+constexpr float kShadeMinChroma = 0.25f;
+constexpr double kShadeReach = 0.04;
 
 double MaskOverlap(const cv::Mat& a, const cv::Mat& b) {
   const double both = cv::countNonZero(a & b), either = cv::countNonZero(a | b);
@@ -456,6 +463,48 @@ void SharpenOutline(const cv::Mat& colour, cv::Mat* mask) {
   if (LargestShape(sharp, &sharp, &box) > 0) *mask = sharp;
 }
 
+// Whether `p` is the background `b` in shade: every channel dimmed by one
+// factor, on a coloured background (on grey, a grey wing looks the same).
+bool InShade(const cv::Vec3f& p, const cv::Vec3f& b) {
+  const float top = std::max({b[0], b[1], b[2]}), bottom = std::min({b[0], b[1], b[2]});
+  if (top <= 0.05f || (top - bottom) / top < kShadeMinChroma) return false;
+  float low = 1e9f, high = -1e9f;
+  for (int c = 0; c < 3; ++c) {
+    const float r = p[c] / std::max(b[c], 0.02f);
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  return low >= kShadeDarkest && high <= kShadeLightest && high - low <= kShadeSpread;
+}
+
+// A wing's shadow on a leaf touches its outline and differs from the leaf
+// as much as the wing does: near the outline, what is the background just
+// outside dimmed evenly in every channel is shade, not wing.
+void DropShadow(const cv::Mat& colour, cv::Mat* mask) {
+  const int side = std::min(mask->cols, mask->rows);
+  const int reach = std::max(3, int(kShadeReach * side));
+  cv::Mat outer, inner;
+  const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1));
+  cv::dilate(*mask, outer, disc);
+  cv::erode(*mask, inner, disc);
+  const cv::Mat around = LocalMean(colour, outer == 0, 2.0 * reach);
+  cv::Mat shade = cv::Mat::zeros(mask->size(), CV_8U);
+  for (int y = 0; y < mask->rows; ++y) {
+    for (int x = 0; x < mask->cols; ++x) {
+      if (mask->at<uint8_t>(y, x) && !inner.at<uint8_t>(y, x) &&
+          InShade(colour.at<cv::Vec3f>(y, x), around.at<cv::Vec3f>(y, x))) {
+        shade.at<uint8_t>(y, x) = 255;
+      }
+    }
+  }
+  cv::morphologyEx(shade, shade, cv::MORPH_OPEN, cv::Mat());
+  if (cv::countNonZero(shade) == 0) return;
+  cv::Mat kept = *mask & ~shade, box;
+  cv::morphologyEx(kept, kept, cv::MORPH_OPEN, cv::Mat());
+  cv::Rect r;
+  if (LargestShape(kept, &kept, &r) > 0) *mask = kept;
+}
+
 }  // namespace
 
 bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::string* found) {
@@ -503,13 +552,17 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   }
   // Two independent finders that agree: the border's matte keeps its finer
   // edge. When they differ, the one that mirrors itself is the butterfly.
-  if (even && MaskOverlap(shape->Mask, mirrored.Mask) >= kFindersAgree) {
+  // A twig or a shadow on one side is no part of either: the border's
+  // matte is compared by its even part.
+  if (even && MaskOverlap(EvenPart(mirrored, shape->Mask), mirrored.Mask) >= kFindersAgree) {
     KeepEvenPart(mirrored, shape);
+    if (!std::getenv("NO_SHADE")) DropShadow(shape->Colour, &shape->Mask);
     AddMirroredWing(mirrored.Mask, shape);
     return true;
   }
   shape->Mask = mirrored.Mask;
   if (!std::getenv("NO_SHARPEN")) SharpenOutline(shape->Colour, &shape->Mask);
+  if (!std::getenv("NO_SHADE")) DropShadow(shape->Colour, &shape->Mask);
   shape->Mask.convertTo(shape->Alpha, CV_32F, 1.0 / 255.0);
   cv::GaussianBlur(shape->Alpha, shape->Alpha, cv::Size(0, 0), 0.8);
   shape->Candidates = mirrored.Candidates;

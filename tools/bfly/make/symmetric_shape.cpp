@@ -471,6 +471,7 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
     *found = "found no axis of symmetry near the middle that a shape agrees with";
     return false;
   }
+  if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  CHOSEN %.1f@%.1f ev %.3f agree %.2f edge %.2f share %.3f solid %.2f out %.2f convincing %d of %d\n", best.Axis.Degrees, best.Axis.Column, best.Evidence, best.Agreement, best.EdgeSupport, best.Share, best.Solidity, best.AgreeingOutside, convincing, tried);
   shape->Mask = BackToPicture(best.Mask, best.Axis.Degrees, colour.size(), double(size.width) / colour.cols,
                               double(size.height) / colour.rows);
   shape->CutSize = size;
