@@ -31,20 +31,20 @@ float NearestSquared(const cv::Mat& lab, int y, int x, int shift, int tolerance)
 }
 
 // The chance at `distance`, between the two shifts round it (from
-// certainty at 0 below the first); perShift[i * stride] is shift i's.
-double Blend(const AgreementChance& c, double distance, const double* perShift, size_t stride) {
+// certainty at 0 below the first); perShift[i] is shift i's.
+double Blend(const AgreementChance& c, double distance, const double* perShift) {
   const std::vector<int>& s = c.Shifts;
   if (s.empty()) return 1.0 - c.Least;
   double v;
   if (distance <= s.front()) {
     v = 1.0 + (perShift[0] - 1.0) * std::max(0.0, distance) / s.front();
   } else if (distance >= s.back()) {
-    v = perShift[(s.size() - 1) * stride];
+    v = perShift[s.size() - 1];
   } else {
     size_t i = 0;
     while (s[i + 1] < distance) ++i;
     const double t = (distance - s[i]) / (s[i + 1] - s[i]);
-    v = perShift[i * stride] + (perShift[(i + 1) * stride] - perShift[i * stride]) * t;
+    v = perShift[i] + (perShift[i + 1] - perShift[i]) * t;
   }
   return std::clamp(v, c.Least, 1.0 - c.Least);
 }
@@ -107,11 +107,11 @@ AgreementChance MeasureAgreementChance(const cv::Mat& lab, const cv::Mat& valid,
 
 double OverallChance(const AgreementChance& c, size_t level, double distance) {
   if (c.Shifts.empty() || level >= c.Levels.Limits.size()) return 1.0 - c.Least;
-  return Blend(c, distance, c.Overall.data() + level * c.Shifts.size(), 1);
+  return Blend(c, distance, c.Overall.data() + level * c.Shifts.size());
 }
 
 double ChanceFor(const AgreementChance& c, size_t level, const cv::Vec3f& colour, double distance) {
   if (c.Shifts.empty() || level >= c.Levels.Limits.size()) return 1.0 - c.Least;
   const size_t at = (size_t(ColourBin(colour)) * c.Levels.Limits.size() + level) * c.Shifts.size();
-  return Blend(c, distance, c.ByColour.data() + at, 1);
+  return Blend(c, distance, c.ByColour.data() + at);
 }

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/imgproc/detail/gcgraph.hpp>
-
 
 namespace {
 
@@ -18,11 +14,12 @@ namespace {
 // levels' limits, and past the last, this often.
 const float kLimits[] = {4.0f, 10.0f, 24.0f};
 const double kWingShare[] = {0.7, 0.2, 0.07, 0.03};
-constexpr double kColourWeight = 0.5;  // of each pixel's colour evidence, two to a pair
 constexpr double kMostColour = 3.0;   // nats: colours seen on both sides tell little
-constexpr double kSmooth = 10.0;      // per pixel's side of a neighbour pair, as GrabCut's 50 per pair
+// Per side of a neighbour pair, against evidence in nats: an outline is
+// kept where the picture has an edge, but a pixel's evidence can move it.
+constexpr double kSmooth = 10.0;
 constexpr double kHard = 1e6;
-constexpr int kRounds = 3;
+constexpr int kRounds = 3;            // cuts, each with colours learnt from the one before
 constexpr int kBins = 16;             // per channel of the colour histograms
 
 int Bin(const cv::Vec3b& c) { return ((c[0] * kBins / 256) * kBins + c[1] * kBins / 256) * kBins + c[2] * kBins / 256; }
@@ -183,19 +180,6 @@ bool MirrorCut(const MirrorCutInput& in, MirrorCutResult* out) {
     const Histograms h = in.ColourWeight > 0 ? Learn(in.Bytes, in.Valid, wing) : Histograms();
     wing = CutOnce(in, mirrored, mirroredBytes, f, chance, h, beta, hard);
     if (cv::countNonZero(wing) == 0) return false;
-  }
-  if (const char* dir = std::getenv("DEBUG_DIR")) {
-    static int n = 0;
-    cv::Mat ev(in.Lab.size(), CV_8U, cv::Scalar(128)), col(in.Lab.size(), CV_8U, cv::Scalar(128));
-    const Histograms h = Learn(in.Bytes, in.Valid, wing);
-    for (int y = 0; y < f.Rows; ++y) for (int x = f.From; x < in.Lab.cols; ++x) {
-      ev.at<uint8_t>(y, x) = cv::saturate_cast<uint8_t>(128 + 30 * AgreementEvidence(in, chance, x, y));
-      col.at<uint8_t>(y, x) = cv::saturate_cast<uint8_t>(128 + 30 * in.ColourWeight * (ColourEvidence(h, in.Bytes.at<cv::Vec3b>(y, x)) + ColourEvidence(h, mirroredBytes.at<cv::Vec3b>(y, x))));
-    }
-    auto W = [&](const std::string& name, const cv::Mat& m) { FILE* fp = std::fopen((std::string(dir) + "/" + std::to_string(n) + name).c_str(), "wb"); std::fprintf(fp, "P5 %d %d 255\n", m.cols, m.rows); for (int y = 0; y < m.rows; ++y) std::fwrite(m.ptr(y), 1, m.cols, fp); std::fclose(fp); };
-    W("-ev.pgm", ev); W("-col.pgm", col); W("-wing.pgm", wing); cv::Mat dd; in.Difference.convertTo(dd, CV_8U, 5.0); W("-diff.pgm", dd);
-    cv::Mat g; cv::cvtColor(in.Bytes, g, cv::COLOR_RGB2GRAY); W("-pic.pgm", g);
-    ++n;
   }
   double evidence = 0;
   for (int y = 0; y < f.Rows; ++y) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -246,7 +244,6 @@ cv::Mat WingOpacity(const cv::Mat& colour, const cv::Mat& mask) {
   Surroundings around{lab, background, mask, DetailWithin(lab, candidates, sigma),
                       RootMeanSquare(DetailWithin(lab, known, sigma), ring),
                       frame + 2};
-  if (std::getenv("DEBUG_SEE")) std::fprintf(stderr, "see: error %.2f tolerance %.2f detail %.2f\n", error, tolerance, around.BackgroundDetail);
   cv::dilate(Panels(candidates, around), clear, Disc(std::max(2, side / 80)));
   clear &= matching;
   for (int y = 0; y < mask.rows; ++y) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -529,9 +528,7 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   const bool even = solid && border <= kEvenBorder;
   SymmetricShape mirrored;
   std::string why;
-  const bool mirrorOk = FindSymmetricShape(shape->Colour, &mirrored, &why);
-  if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, " settle: finding %d solid %d even %d (border %.1f) mirror %d overlap %.2f\n", int(finding), solid, even, border, mirrorOk, mirrored.Mask.empty() || shape->Mask.empty() ? -1.0 : MaskOverlap(shape->Mask, mirrored.Mask));
-  if (!mirrorOk) {
+  if (!FindSymmetricShape(shape->Colour, &mirrored, &why)) {
     // A solid shape that holds the mirror's uneven one: the mirror could
     // not tell what shows the backdrop through the wing (clear panels)
     // from the backdrop; the border's colours could.
@@ -556,13 +553,13 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   // matte is compared by its even part.
   if (even && MaskOverlap(EvenPart(mirrored, shape->Mask), mirrored.Mask) >= kFindersAgree) {
     KeepEvenPart(mirrored, shape);
-    if (!std::getenv("NO_SHADE")) DropShadow(shape->Colour, &shape->Mask);
+    DropShadow(shape->Colour, &shape->Mask);
     AddMirroredWing(mirrored.Mask, shape);
     return true;
   }
   shape->Mask = mirrored.Mask;
-  if (!std::getenv("NO_SHARPEN")) SharpenOutline(shape->Colour, &shape->Mask);
-  if (!std::getenv("NO_SHADE")) DropShadow(shape->Colour, &shape->Mask);
+  SharpenOutline(shape->Colour, &shape->Mask);
+  DropShadow(shape->Colour, &shape->Mask);
   shape->Mask.convertTo(shape->Alpha, CV_32F, 1.0 / 255.0);
   cv::GaussianBlur(shape->Alpha, shape->Alpha, cv::Size(0, 0), 0.8);
   shape->Candidates = mirrored.Candidates;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -22,7 +21,6 @@ constexpr float kAgree = 10.0f;         // Lab: a pixel and its mirror image thi
 constexpr float kCloseAgreement = 5.0f; // and this close, as the butterfly agrees with itself
 constexpr float kDisagree = 24.0f;      // and this far apart, one of them is background
 constexpr double kNearAxis = 0.04;      // of the width: too near the axis for the mirror to tell
-constexpr int kCutIterations = 3;
 constexpr double kMinSeedShare = 0.005; // of the picture, for each of the cut's colour models
 constexpr int kBorderColours = 4;      // enough for a textured or two-tone border
 constexpr double kBorderQuantile = 0.9; // of the border's distances: its common spread
@@ -30,7 +28,7 @@ constexpr double kKeptSeeds = 0.4;      // of the seeds, at least, must differ f
 constexpr double kPieceShare = 0.3;     // of the largest piece: a wing, not a speck
 constexpr float kEdgeQuantile = 0.7f;   // an outline point on an edge at least this strong
 // What makes a matte convincing.
-constexpr double kMinSymmetry = 0.85;
+constexpr double kMinAgreement = 0.8;
 constexpr double kMinEdgeSupport = 0.5;
 constexpr double kMinShare = 0.02, kMaxShare = 0.6;
 // Most of the band just outside the matte agreeing with its mirror image:
@@ -41,12 +39,12 @@ constexpr double kMaxAgreeingOutside = 0.85;
 struct Candidate {
   cv::Mat Mask;  // upright, at cut size
   MirrorAxis Axis;
-  double Evidence = 0, Agreement = 0, Symmetry = 0, EdgeSupport = 0, Share = 0, Solidity = 0, AgreeingOutside = 0;
+  double Evidence = 0, Agreement = 0, EdgeSupport = 0, Share = 0, Solidity = 0, AgreeingOutside = 0;
   // Of the picture's four: a shape told only by its symmetry must lie
   // wholly inside (a landscape's sky between trees mirrors itself too).
   int EdgesReached = 0;
   bool Convincing() const {
-    return Symmetry >= kMinSymmetry && EdgeSupport >= kMinEdgeSupport && Share >= kMinShare &&
+    return Agreement >= kMinAgreement && EdgeSupport >= kMinEdgeSupport && Share >= kMinShare &&
            Share <= kMaxShare && Solidity >= kMinSolidity && AgreeingOutside <= kMaxAgreeingOutside && EdgesReached == 0;
   }
   double Merit() const { return Evidence; }
@@ -170,26 +168,6 @@ bool Seeds(const cv::Mat& d, const cv::Mat& border, float common, const cv::Mat&
     fore -= likeBorder;
   }
   return fore >= least && back >= least;
-}
-
-// The axis moved a little to where the matte best overlaps its mirror image.
-void RefineAxis(const cv::Mat& fore, Candidate* c) {
-  double bestOverlap = -1, bestTurn = 0, bestShift = 0;
-  for (double turn = -0.5; turn <= 0.5 + 1e-9; turn += 0.25) {
-    const cv::Mat turned = std::fabs(turn) < 1e-9 ? fore : TurnUpright(fore, turn, cv::INTER_NEAREST);
-    for (double shift = -2.0; shift <= 2.0 + 1e-9; shift += 0.5) {
-      const double o = Overlap(turned, MirrorAbout(turned, c->Axis.Column + shift, cv::INTER_NEAREST));
-      if (o > bestOverlap) {
-        bestOverlap = o;
-        bestTurn = turn;
-        bestShift = shift;
-      }
-    }
-  }
-  c->Mask = std::fabs(bestTurn) < 1e-9 ? fore : TurnUpright(fore, bestTurn, cv::INTER_NEAREST);
-  c->Axis.Degrees += bestTurn;
-  c->Axis.Column += bestShift;
-  c->Symmetry = bestOverlap;
 }
 
 void FillHoles(cv::Mat* mask) {
@@ -323,8 +301,8 @@ bool CutAndMeasure(const MirrorCutInput& cut, const cv::Mat& lab, Candidate* c) 
   const cv::Mat& fore = result.Mask;
   c->Evidence = result.Evidence;
   c->Agreement = Agreement(fore, cut.Difference, cut.Column);
-  RefineAxis(fore, c);
-  cv::Mat even = c->Mask & MirrorAbout(c->Mask, c->Axis.Column, cv::INTER_NEAREST);
+  // Even already, but for a pixel's rounding about an axis between pixels.
+  cv::Mat even = fore & MirrorAbout(fore, c->Axis.Column, cv::INTER_NEAREST);
   const int k = std::max(3, lab.cols / 64) | 1;
   const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
   // Holes first: a clear wing panel is held by fine veins the opening cuts.
@@ -344,9 +322,9 @@ bool CutAndMeasure(const MirrorCutInput& cut, const cv::Mat& lab, Candidate* c) 
   return true;
 }
 
-// The matte about one axis: the cut seeded from the mirror, then made even
-// about the axis (a twig, a finger or a shadow on one side only goes), with
-// thin parts (legs, antennae) opened away.
+// The matte about one axis: the folded picture cut, seeded from the mirror
+// (a twig, a finger or a shadow on one side only has no mirror image and
+// goes), with thin parts (legs, antennae) opened away.
 bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderDistance, float common,
                 const AgreementChance& chance, const MirrorAxis& axis, Candidate* c) {
   c->Axis = axis;
@@ -357,10 +335,7 @@ bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderD
   cv::Mat seeds;
   const cv::Mat d = MirrorDifference(upright, axis.Column);
   const cv::Mat border = TurnUpright(borderDistance, axis.Degrees, cv::INTER_LINEAR);
-  if (!Seeds(d, border, common, valid, axis.Column, &seeds)) {
-    if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  no seeds\n");
-    return false;
-  }
+  if (!Seeds(d, border, common, valid, axis.Column, &seeds)) return false;
   MirrorCutInput cut;
   cut.Lab = upright;
   cut.Bytes = uprightBytes;
@@ -377,9 +352,7 @@ bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderD
     Candidate plain = *c;
     plain.Axis = axis;
     cut.ColourWeight = 0.0;
-    const bool ok = CutAndMeasure(cut, lab, &plain);
-    if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  retry %d: ev %.3f edge %.2f share %.3f solid %.2f out %.2f\n", ok, plain.Evidence, plain.EdgeSupport, plain.Share, plain.Solidity, plain.AgreeingOutside);
-    if (ok && plain.Convincing()) *c = plain;
+    if (CutAndMeasure(cut, lab, &plain) && plain.Convincing()) *c = plain;
   }
   return true;
 }
@@ -455,12 +428,8 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
   }
   for (const MirrorAxis& axis : axes) {
     Candidate c;
-    if (!MatteAbout(lab, bytes, borderDistance, common, chance, axis, &c)) {
-      if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  axis %.1f@%.1f score %.3f: no matte\n", axis.Degrees, axis.Column, axis.Score);
-      continue;
-    }
+    if (!MatteAbout(lab, bytes, borderDistance, common, chance, axis, &c)) continue;
     ++tried;
-    if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  axis %.1f@%.1f ev %.3f agree %.2f sym %.2f edge %.2f share %.3f solid %.2f out %.2f edges %d\n", c.Axis.Degrees, c.Axis.Column, c.Evidence, c.Agreement, c.Symmetry, c.EdgeSupport, c.Share, c.Solidity, c.AgreeingOutside, c.EdgesReached);
     convincing += c.Convincing();
     const bool better = !any || (c.Convincing() && !best.Convincing()) ||
                         (c.Convincing() == best.Convincing() && c.Merit() > best.Merit());
@@ -471,7 +440,6 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
     *found = "found no axis of symmetry near the middle that a shape agrees with";
     return false;
   }
-  if (std::getenv("DEBUG_CUT")) std::fprintf(stderr, "  CHOSEN %.1f@%.1f ev %.3f agree %.2f edge %.2f share %.3f solid %.2f out %.2f convincing %d of %d\n", best.Axis.Degrees, best.Axis.Column, best.Evidence, best.Agreement, best.EdgeSupport, best.Share, best.Solidity, best.AgreeingOutside, convincing, tried);
   shape->Mask = BackToPicture(best.Mask, best.Axis.Degrees, colour.size(), double(size.width) / colour.cols,
                               double(size.height) / colour.rows);
   shape->CutSize = size;
@@ -479,15 +447,15 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
   shape->Column = best.Axis.Column;
   if (!best.Convincing()) {
     *found = "found no axis of symmetry that a butterfly-like shape agrees with: the most even of " +
-             std::to_string(tried) + " shapes about an axis overlaps its mirror image by " + Percent(best.Symmetry) + " (" +
-             Percent(kMinSymmetry) + " needed), has " + Percent(best.EdgeSupport) + " of its outline on edges (" +
+             std::to_string(tried) + " shapes about an axis agrees with its mirror image over " + Percent(best.Agreement) + " of it (" +
+             Percent(kMinAgreement) + " needed), has " + Percent(best.EdgeSupport) + " of its outline on edges (" +
              Percent(kMinEdgeSupport) + "), covers " + Percent(best.Share) + " of the picture and fills " +
              Percent(best.Solidity) + " of its hull, and " + Percent(best.AgreeingOutside) +
              " of what lies around it mirrors itself too (at most " + Percent(kMaxAgreeingOutside) + "); it reaches " +
              std::to_string(best.EdgesReached) + " of the picture's edges";
     return false;
   }
-  shape->Symmetry = best.Symmetry;
+  shape->Agreement = best.Agreement;
   shape->EdgeSupport = best.EdgeSupport;
   shape->Share = best.Share;
   shape->Candidates = convincing;

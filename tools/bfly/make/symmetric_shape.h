@@ -1,6 +1,8 @@
 // The butterfly on a busy background: no border colour to tell it by, so it
 // is found as the shape that agrees with its own mirror image about an axis
-// near the middle, and differs from what surrounds it.
+// near the middle, where the background would agree only by chance. Axes
+// are told by colours that agree across them and by edges that mirror;
+// each gets a matte, and the one the mirror speaks for most is kept.
 #pragma once
 
 #include <string>
@@ -9,7 +11,7 @@
 
 struct SymmetricShape {
   cv::Mat Mask;           // CV_8U 0 or 255, the picture's size
-  double Symmetry = 0;    // mirror overlap of the matte before it was made even
+  double Agreement = 0;   // share of the matte whose pixels agree with their mirror images
   double EdgeSupport = 0; // share of the outline that lies on an edge of the picture
   double Share = 0;       // of the picture
   int Candidates = 0;     // shapes that qualified; the most butterfly-like is kept

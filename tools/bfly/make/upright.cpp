@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
@@ -195,7 +194,7 @@ bool StraightenButterfly(const ButterflyShape& shape, UprightButterfly* up, std:
   cv::warpAffine(shape.Alpha, alpha, place, cv::Size(side, side), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
   cv::warpAffine(shape.Mask, up->Mask, place, cv::Size(side, side), cv::INTER_LINEAR, cv::BORDER_CONSTANT, 0);
   up->Mask = up->Mask > 127;
-  cv::warpAffine(std::getenv("NO_SEE") ? cv::Mat(shape.Mask.size(), CV_32F, cv::Scalar(1.0f)) : WingOpacity(shape.Colour, shape.Mask), up->Opacity, place, cv::Size(side, side),
+  cv::warpAffine(WingOpacity(shape.Colour, shape.Mask), up->Opacity, place, cv::Size(side, side),
                  cv::INTER_LINEAR, cv::BORDER_CONSTANT, 1.0);
   up->Colour = BleedColour(colour, alpha);
   up->AxisX = side * 0.5f;
