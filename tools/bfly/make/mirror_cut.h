@@ -27,7 +27,7 @@ struct MirrorCutInput {
 // How closely a pixel and its mirror image agree (Lab): the chance and the
 // cut must use one measure.
 AgreementLevels MirrorLevels();
-constexpr int kMirrorTolerance = 1;  // pixels: the axis may be this far off
+constexpr int kMirrorTolerance = 0;  // pixels: the axis may be this far off
 
 struct MirrorCutResult {
   cv::Mat Mask;         // CV_8U 0/255, the upright picture's size, even about the axis

@@ -27,6 +27,8 @@ constexpr double kBorderQuantile = 0.9; // of the border's distances: its common
 constexpr double kKeptSeeds = 0.4;      // of the seeds, at least, must differ from the border
 constexpr double kPieceShare = 0.3;     // of the largest piece: a wing, not a speck
 constexpr float kEdgeQuantile = 0.7f;   // an outline point on an edge at least this strong
+constexpr int kFitPoints = 3000;        // strongest edge points that fit an axis to the picture
+constexpr double kFitCap = 30.0;        // Lab: a pair this far apart is simply apart
 // What makes a matte convincing.
 constexpr double kMinAgreement = 0.8;
 constexpr double kMinEdgeSupport = 0.5;
@@ -68,13 +70,13 @@ double Overlap(const cv::Mat& a, const cv::Mat& b) {
 cv::Mat MirrorDifference(const cv::Mat& upright, double column) {
   const cv::Mat mirrored = MirrorAbout(upright, column, cv::INTER_LINEAR);
   cv::Mat d(upright.size(), CV_32F, cv::Scalar(1e9f));
-  for (int dy = -1; dy <= 1; ++dy) {
+  for (int dy = -kMirrorTolerance; dy <= kMirrorTolerance; ++dy) {
     for (int y = std::max(0, -dy); y < d.rows && y + dy < d.rows; ++y) {
       const cv::Vec3f* a = upright.ptr<cv::Vec3f>(y);
       const cv::Vec3f* b = mirrored.ptr<cv::Vec3f>(y + dy);
       float* out = d.ptr<float>(y);
       for (int x = 1; x + 1 < d.cols; ++x) {
-        for (int dx = -1; dx <= 1; ++dx) {
+        for (int dx = -kMirrorTolerance; dx <= kMirrorTolerance; ++dx) {
           const cv::Vec3f e = a[x] - b[x + dx];
           out[x] = std::min(out[x], e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
         }
@@ -322,11 +324,89 @@ bool CutAndMeasure(const MirrorCutInput& cut, const cv::Mat& lab, Candidate* c) 
   return true;
 }
 
+// The reflection about `axis` in the picture's own pixels, as a 2x3 map.
+cv::Matx23d ReflectionAbout(cv::Size size, double degrees, double column) {
+  const cv::Mat u = UprightMap(size, degrees);
+  const cv::Matx33d up(u.at<double>(0, 0), u.at<double>(0, 1), u.at<double>(0, 2), u.at<double>(1, 0),
+                       u.at<double>(1, 1), u.at<double>(1, 2), 0, 0, 1);
+  const cv::Matx33d flip(-1, 0, 2 * column, 0, 1, 0, 0, 0, 1);
+  const cv::Matx33d r = up.inv() * flip * up;
+  return cv::Matx23d(r(0, 0), r(0, 1), r(0, 2), r(1, 0), r(1, 1), r(1, 2));
+}
+
+// Points on the picture's strong edges, away from the middle's column,
+// whose agreement with their mirror images tells an axis's fit.
+std::vector<cv::Point> FitPoints(const cv::Mat& lab, const MirrorAxis& axis) {
+  cv::Mat gx, gy;
+  cv::Sobel(lab, gx, CV_32F, 1, 0);
+  cv::Sobel(lab, gy, CV_32F, 0, 1);
+  std::vector<std::pair<float, cv::Point>> strong;
+  const cv::Matx23d up = cv::Matx23d(UprightMap(lab.size(), axis.Degrees));
+  for (int y = 2; y + 2 < lab.rows; y += 2) {
+    for (int x = 2; x + 2 < lab.cols; x += 2) {
+      const double ux = up(0, 0) * x + up(0, 1) * y + up(0, 2);
+      if (std::fabs(ux - axis.Column) < kNearAxis * lab.cols) continue;
+      const cv::Vec3f a = gx.at<cv::Vec3f>(y, x), b = gy.at<cv::Vec3f>(y, x);
+      strong.push_back({a.dot(a) + b.dot(b), cv::Point(x, y)});
+    }
+  }
+  const size_t keep = std::min(strong.size(), size_t(kFitPoints));
+  std::nth_element(strong.begin(), strong.begin() + keep, strong.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<cv::Point> points;
+  for (size_t i = 0; i < keep; ++i) points.push_back(strong[i].second);
+  return points;
+}
+
+// How far, on the whole, the points' colours lie from their mirror images'
+// about the axis; far-off pairs count as far as kFitCap only.
+double Misfit(const cv::Mat& lab, const std::vector<cv::Point>& points, double degrees, double column) {
+  const cv::Matx23d r = ReflectionAbout(lab.size(), degrees, column);
+  double sum = 0;
+  int n = 0;
+  for (const cv::Point& p : points) {
+    const float qx = float(r(0, 0) * p.x + r(0, 1) * p.y + r(0, 2));
+    const float qy = float(r(1, 0) * p.x + r(1, 1) * p.y + r(1, 2));
+    if (qx < 0 || qy < 0 || qx > lab.cols - 1 || qy > lab.rows - 1) continue;
+    cv::Mat one;
+    cv::getRectSubPix(lab, cv::Size(1, 1), cv::Point2f(qx, qy), one);
+    const cv::Vec3f e = lab.at<cv::Vec3f>(p) - one.at<cv::Vec3f>(0, 0);
+    sum += std::min(double(e.dot(e)), kFitCap * kFitCap);
+    ++n;
+  }
+  return n > 0 ? sum / n : 1e30;
+}
+
+// The axis found on a small copy, fitted to the picture's pixels: a turn or
+// a column a little off splits fine markings from their mirror images.
+MirrorAxis FitAxis(const cv::Mat& lab, const MirrorAxis& axis) {
+  const std::vector<cv::Point> points = FitPoints(lab, axis);
+  MirrorAxis best = axis;
+  double least = Misfit(lab, points, axis.Degrees, axis.Column);
+  for (double step : {0.5, 0.125}) {
+    const MirrorAxis from = best;
+    for (int i = -4; i <= 4; ++i) {
+      for (int j = -4; j <= 4; ++j) {
+        const double degrees = from.Degrees + i * step * 0.5, column = from.Column + j * step;
+        if (std::fabs(degrees) > kMaxDegrees + 1e-9) continue;
+        const double m = Misfit(lab, points, degrees, column);
+        if (m < least) {
+          least = m;
+          best.Degrees = degrees;
+          best.Column = column;
+        }
+      }
+    }
+  }
+  return best;
+}
+
 // The matte about one axis: the folded picture cut, seeded from the mirror
 // (a twig, a finger or a shadow on one side only has no mirror image and
 // goes), with thin parts (legs, antennae) opened away.
 bool MatteAbout(const cv::Mat& lab, const cv::Mat& bytes, const cv::Mat& borderDistance, float common,
-                const AgreementChance& chance, const MirrorAxis& axis, Candidate* c) {
+                const AgreementChance& chance, const MirrorAxis& found, Candidate* c) {
+  const MirrorAxis axis = FitAxis(lab, found);
   c->Axis = axis;
   const cv::Mat upright = TurnUpright(lab, axis.Degrees, cv::INTER_LINEAR);
   const cv::Mat uprightBytes = TurnUpright(bytes, axis.Degrees, cv::INTER_LINEAR);
