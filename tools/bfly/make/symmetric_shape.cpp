@@ -37,6 +37,9 @@ constexpr double kMinShare = 0.02, kMaxShare = 0.6;
 // the matte stops short of the butterfly's outline (a dark margin on dark
 // bark), or the background is too even for the mirror to tell.
 constexpr double kMaxAgreeingOutside = 0.85;
+// A convincing matte with less than this share of the evidence of the
+// strongest is not what the picture shows.
+constexpr double kLeastShareOfStrongest = 0.25;
 
 struct Candidate {
   cv::Mat Mask;  // upright, at cut size
@@ -495,6 +498,7 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
   Candidate best;
   bool any = false;
   int convincing = 0, tried = 0;
+  double strongest = 0;  // the most evidence any matte has, convincing or not
   const AgreementChance chance = MeasureAgreementChance(lab, cv::Mat(lab.size(), CV_8U, cv::Scalar(255)),
                                                         MirrorLevels(), kMirrorTolerance, kLeastChance);
   // Axes told by agreeing colours, then by mirrored edges; a far weaker
@@ -510,6 +514,7 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
     Candidate c;
     if (!MatteAbout(lab, bytes, borderDistance, common, chance, axis, &c)) continue;
     ++tried;
+    strongest = std::max(strongest, c.Evidence);
     convincing += c.Convincing();
     const bool better = !any || (c.Convincing() && !best.Convincing()) ||
                         (c.Convincing() == best.Convincing() && c.Merit() > best.Merit());
@@ -533,6 +538,15 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
              Percent(best.Solidity) + " of its hull, and " + Percent(best.AgreeingOutside) +
              " of what lies around it mirrors itself too (at most " + Percent(kMaxAgreeingOutside) + "); it reaches " +
              std::to_string(best.EdgesReached) + " of the picture's edges";
+    return false;
+  }
+  // The mirror speaks far more for a shape that is not like a butterfly
+  // (cut by the picture's edges, its outline on no edge): the convincing
+  // one is a small even thing beside it, a blossom or a disc of light.
+  if (best.Evidence < kLeastShareOfStrongest * strongest) {
+    *found = "found no axis of symmetry that a butterfly-like shape agrees with: the shape the mirror speaks most "
+             "for is not butterfly-like, and the butterfly-like one has only " +
+             Percent(best.Evidence / strongest) + " of its support (" + Percent(kLeastShareOfStrongest) + " needed)";
     return false;
   }
   shape->Agreement = best.Agreement;
