@@ -43,6 +43,8 @@ set(GOSSAMIRE_FUZZ_MAKE_SOURCES
   ${root}/tools/bfly/make/shape.cpp
   ${root}/tools/bfly/make/mirror_axis.cpp
   ${root}/tools/bfly/make/symmetric_shape.cpp
+  ${root}/tools/bfly/make/mirror_cut.cpp
+  ${root}/tools/bfly/make/agreement_chance.cpp
   ${root}/tools/bfly/make/upright.cpp
   ${root}/tools/bfly/make/see_through.cpp)
 find_path(FUZZ_OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
