@@ -17,9 +17,11 @@ const double kWingShare[] = {0.7, 0.2, 0.07, 0.03};
 constexpr double kMostColour = 3.0;   // nats: colours seen on both sides tell little
 // Per side of a neighbour pair, against evidence in nats: an outline is
 // kept where the picture has an edge, but a pixel's evidence can move it.
-constexpr double kSmooth = 10.0;
+constexpr double kSmooth = 7.0;
 constexpr double kHard = 1e6;
 constexpr int kRounds = 3;            // cuts, each with colours learnt from the one before
+constexpr double kTextured = 3.0;     // Lab: a patch this uneven agrees as itself
+constexpr double kLeastTexture = 0.5;  // and an even one counts this much
 constexpr int kBins = 16;             // per channel of the colour histograms
 
 int Bin(const cv::Vec3b& c) { return ((c[0] * kBins / 256) * kBins + c[1] * kBins / 256) * kBins + c[2] * kBins / 256; }
@@ -95,9 +97,29 @@ double AgreementEvidence(const MirrorCutInput& in, const AgreementChance& chance
   return std::log(kWingShare[std::size(kLimits)] / std::max(chance.Least, 1.0 - below));
 }
 
+// How much a pixel pair's agreement is its own: in an even patch, pixels
+// agree together, and the patch's many agreements tell no more than a few.
+cv::Mat Texture(const cv::Mat& lab, const cv::Mat& mirrored) {
+  auto spread = [](const cv::Mat& m) {
+    cv::Mat l, mean, sq;
+    cv::extractChannel(m, l, 0);
+    cv::blur(l, mean, cv::Size(5, 5));
+    cv::blur(l.mul(l), sq, cv::Size(5, 5));
+    cv::Mat v = sq - mean.mul(mean);
+    cv::max(v, 0.0, v);
+    cv::sqrt(v, v);
+    return v;
+  };
+  cv::Mat t = cv::max(spread(lab), spread(mirrored)) / kTextured;
+  cv::min(t, 1.0, t);
+  cv::max(t, kLeastTexture, t);
+  return t;
+}
+
 // One cut of the folded picture; returns the wing on the whole picture.
-cv::Mat CutOnce(const MirrorCutInput& in, const cv::Mat& mirrored, const cv::Mat& mirroredBytes, const Fold& f,
-                const AgreementChance& chance, const Histograms& h, double beta, const cv::Mat& hard) {
+cv::Mat CutOnce(const MirrorCutInput& in, const cv::Mat& texture, const cv::Mat& mirrored,
+                const cv::Mat& mirroredBytes, const Fold& f, const AgreementChance& chance, const Histograms& h,
+                double beta, const cv::Mat& hard) {
   cv::detail::GCGraph<double> graph(unsigned(f.Width * f.Rows), unsigned(f.Width * f.Rows * 8));
   for (int y = 0; y < f.Rows; ++y) {
     for (int x = f.From; x < in.Lab.cols; ++x) {
@@ -106,8 +128,10 @@ cv::Mat CutOnce(const MirrorCutInput& in, const cv::Mat& mirrored, const cv::Mat
         graph.addTermWeights(v, 0, kHard);
         continue;
       }
-      const double e = AgreementEvidence(in, chance, x, y) + in.ColourWeight * (ColourEvidence(h, in.Bytes.at<cv::Vec3b>(y, x)) +
-                            ColourEvidence(h, mirroredBytes.at<cv::Vec3b>(y, x)));
+      double a = AgreementEvidence(in, chance, x, y);
+      if (a > 0) a *= texture.at<float>(y, x);
+      const double e = a + in.ColourWeight * (ColourEvidence(h, in.Bytes.at<cv::Vec3b>(y, x)) +
+                                              ColourEvidence(h, mirroredBytes.at<cv::Vec3b>(y, x)));
       graph.addTermWeights(v, std::max(e, 0.0), std::max(-e, 0.0));
     }
   }
@@ -175,10 +199,11 @@ bool MirrorCut(const MirrorCutInput& in, MirrorCutResult* out) {
   if (!in.Chance) return false;
   const AgreementChance& chance = *in.Chance;
   const double beta = Beta(in.Lab, f);
+  const cv::Mat texture = Texture(in.Lab, mirrored);
   cv::Mat wing = in.Seeds.clone();
   for (int round = 0; round < (in.ColourWeight > 0 ? kRounds : 1); ++round) {
     const Histograms h = in.ColourWeight > 0 ? Learn(in.Bytes, in.Valid, wing) : Histograms();
-    wing = CutOnce(in, mirrored, mirroredBytes, f, chance, h, beta, hard);
+    wing = CutOnce(in, texture, mirrored, mirroredBytes, f, chance, h, beta, hard);
     if (cv::countNonZero(wing) == 0) return false;
   }
   double evidence = 0;

@@ -39,7 +39,7 @@ constexpr double kMinShare = 0.02, kMaxShare = 0.6;
 constexpr double kMaxAgreeingOutside = 0.85;
 // A convincing matte with less than this share of the evidence of the
 // strongest is not what the picture shows.
-constexpr double kLeastShareOfStrongest = 0.25;
+constexpr double kLeastShareOfStrongest = 0.6;
 
 struct Candidate {
   cv::Mat Mask;  // upright, at cut size
@@ -532,8 +532,8 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
   shape->Column = best.Axis.Column;
   if (!best.Convincing()) {
     *found = "found no axis of symmetry that a butterfly-like shape agrees with: the most even of " +
-             std::to_string(tried) + " shapes about an axis agrees with its mirror image over " + Percent(best.Agreement) + " of it (" +
-             Percent(kMinAgreement) + " needed), has " + Percent(best.EdgeSupport) + " of its outline on edges (" +
+             std::to_string(tried) + " shapes about an axis agrees with its mirror image over " +
+             Percent(best.Agreement) + " of it (" + Percent(kMinAgreement) + " needed), has " + Percent(best.EdgeSupport) + " of its outline on edges (" +
              Percent(kMinEdgeSupport) + "), covers " + Percent(best.Share) + " of the picture and fills " +
              Percent(best.Solidity) + " of its hull, and " + Percent(best.AgreeingOutside) +
              " of what lies around it mirrors itself too (at most " + Percent(kMaxAgreeingOutside) + "); it reaches " +
