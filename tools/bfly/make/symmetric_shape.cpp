@@ -361,6 +361,16 @@ std::vector<cv::Point> FitPoints(const cv::Mat& lab, const MirrorAxis& axis) {
   return points;
 }
 
+// The colour between pixels, for a point inside the picture's last row and
+// column.
+cv::Vec3f Bilinear(const cv::Mat& lab, float x, float y) {
+  const int x0 = int(x), y0 = int(y);
+  const float fx = x - float(x0), fy = y - float(y0);
+  const cv::Vec3f* top = lab.ptr<cv::Vec3f>(y0);
+  const cv::Vec3f* bottom = lab.ptr<cv::Vec3f>(y0 + 1);
+  return (top[x0] * (1 - fx) + top[x0 + 1] * fx) * (1 - fy) + (bottom[x0] * (1 - fx) + bottom[x0 + 1] * fx) * fy;
+}
+
 // How far, on the whole, the points' colours lie from their mirror images'
 // about the axis; far-off pairs count as far as kFitCap only.
 double Misfit(const cv::Mat& lab, const std::vector<cv::Point>& points, double degrees, double column) {
@@ -370,10 +380,8 @@ double Misfit(const cv::Mat& lab, const std::vector<cv::Point>& points, double d
   for (const cv::Point& p : points) {
     const float qx = float(r(0, 0) * p.x + r(0, 1) * p.y + r(0, 2));
     const float qy = float(r(1, 0) * p.x + r(1, 1) * p.y + r(1, 2));
-    if (qx < 0 || qy < 0 || qx > lab.cols - 1 || qy > lab.rows - 1) continue;
-    cv::Mat one;
-    cv::getRectSubPix(lab, cv::Size(1, 1), cv::Point2f(qx, qy), one);
-    const cv::Vec3f e = lab.at<cv::Vec3f>(p) - one.at<cv::Vec3f>(0, 0);
+    if (!(qx >= 0 && qy >= 0 && qx < lab.cols - 1 && qy < lab.rows - 1)) continue;
+    const cv::Vec3f e = lab.at<cv::Vec3f>(p) - Bilinear(lab, qx, qy);
     sum += std::min(double(e.dot(e)), kFitCap * kFitCap);
     ++n;
   }
