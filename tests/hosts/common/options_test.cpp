@@ -39,6 +39,23 @@ std::string Joined(const std::vector<const char*>& args) {
   return s;
 }
 
+// A command line refused without a display, with a part of its one-line
+// message.
+struct Refusal {
+  std::vector<const char*> Args;
+  const char* Reason;
+};
+
+void ExpectRefused(const std::vector<Refusal>& rows) {
+  for (const Refusal& row : rows) {
+    SCOPED_TRACE(Joined(row.Args));
+    HostOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(row.Args, false, &o, &error));
+    EXPECT_NE(error.find(row.Reason), std::string::npos) << error;
+  }
+}
+
 TEST(HostOptions, AcceptsValidCommandLines) {
   const auto run = HostAction::Run;
   const auto win = HostMode::Window;
@@ -200,11 +217,7 @@ TEST(HostOptions, TakesTheSettingsOptionsWithTheHostsOwn) {
 
 // A refused option is named as written, with the mode it belongs to.
 TEST(HostOptions, SaysWhichModeARefusedOptionBelongsTo) {
-  struct Row {
-    std::vector<const char*> Args;
-    const char* Reason;
-  };
-  const std::vector<Row> rows = {
+  const std::vector<Refusal> rows = {
       {{"--offscreen", "--fps"},
        "'--fps' is an option of the XScreenSaver display mode and does not mix with "
        "'--offscreen', an option of gossamire's own modes"},
@@ -221,13 +234,7 @@ TEST(HostOptions, SaysWhichModeARefusedOptionBelongsTo) {
       {{"--offscreen", "--species"}, "--species needs a value"},
       {{"--offscreen", "--shadows=1"}, "--shadows takes no value"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(Joined(row.Args));
-    HostOptions o;
-    std::string error;
-    EXPECT_FALSE(Parse(row.Args, false, &o, &error));
-    EXPECT_NE(error.find(row.Reason), std::string::npos) << error;
-  }
+  ExpectRefused(rows);
 }
 
 // Wayland is the default only with a Wayland display and no X display;
@@ -305,11 +312,7 @@ TEST(HostOptions, TakesALayerRunWithItsLayerAndFrameDelay) {
 }
 
 TEST(HostOptions, RefusesABadLayerRunWithAReason) {
-  struct Row {
-    std::vector<const char*> Args;
-    const char* Reason;  // a part of the one-line message
-  };
-  const std::vector<Row> rows = {
+  const std::vector<Refusal> rows = {
       {{"--layer", "wallpaper"}, "bad --layer 'wallpaper' (want background, bottom, top or overlay)"},
       {{"--layer", "Background"}, "bad --layer"},
       {{"--layer", ""}, "bad --layer"},
@@ -324,13 +327,7 @@ TEST(HostOptions, RefusesABadLayerRunWithAReason) {
       {{"--layer", "top", "--delay", "5ms"}, "bad --delay"},
       {{"--wayland", "--delay", "50000"}, "XScreenSaver display mode"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(Joined(row.Args));
-    HostOptions o;
-    std::string error;
-    EXPECT_FALSE(Parse(row.Args, false, &o, &error));
-    EXPECT_NE(error.find(row.Reason), std::string::npos) << error;
-  }
+  ExpectRefused(rows);
 }
 
 TEST(FrameStats, MeanAndNearestRankPercentile) {

@@ -89,6 +89,12 @@ void Meddle(const std::string& file, const std::string& command) {
   std::rename((file + ".new").c_str(), file.c_str());
 }
 
+// The environment of a run whose outputs the preloaded library closes,
+// removes or adds as the file `commands` tells it.
+EnvList MeddledEnv(const HeadlessSway& sway, const std::string& commands) {
+  return With(sway.ClientEnv(), {{"LD_PRELOAD", MeddleOutputs}, {"MEDDLE_OUTPUTS", commands}});
+}
+
 // The top half of a frame of the fake module is red; a screenshot's
 // top-left pixel says whether the run draws there.
 bool FakeDrawsOn(const HeadlessSway& sway, const std::string& output, double timeoutSeconds) {
@@ -235,10 +241,7 @@ TEST(LayerRun, AnOutputThatGoesOrIsClosedEndsOnlyItsOwnSaver) {
     SCOPED_TRACE(row.Command);
     const std::string out = Fresh(sway.Folder() + "/layer.out");
     const std::string commands = Fresh(sway.Folder() + "/meddle");
-    ChildProcess layer(Host, {"--layer", "background", "--module", FakeModule},
-                       With(sway.ClientEnv(), {{"LD_PRELOAD", MeddleOutputs},
-                                               {"MEDDLE_OUTPUTS", commands}}),
-                       out);
+    ChildProcess layer(Host, {"--layer", "background", "--module", FakeModule}, MeddledEnv(sway, commands), out);
     ASSERT_TRUE(WaitForText(out, "gossamire: covering HEADLESS-2", 30.0)) << ReadText(out);
     ASSERT_TRUE(WaitForText(out, Drawn, 30.0, 10)) << ReadText(out);
     Meddle(commands, row.Command);
@@ -272,10 +275,7 @@ TEST(LayerRun, WithNothingSeenItRestsAndDrawsAgainWhenAnOutputIsBack) {
     SCOPED_TRACE(row.Name);
     const std::string out = Fresh(sway.Folder() + "/layer.out");
     const std::string commands = Fresh(sway.Folder() + "/meddle");
-    ChildProcess layer(Host, {"--layer", "background", "--module", FakeModule},
-                       With(sway.ClientEnv(), {{"LD_PRELOAD", MeddleOutputs},
-                                               {"MEDDLE_OUTPUTS", commands}}),
-                       out);
+    ChildProcess layer(Host, {"--layer", "background", "--module", FakeModule}, MeddledEnv(sway, commands), out);
     ASSERT_TRUE(WaitForText(out, Drawn, 30.0, 10)) << ReadText(out);
     std::unique_ptr<ChildProcess> window;
     const std::string windowOut = Fresh(sway.Folder() + "/window.out");
