@@ -31,7 +31,10 @@ constexpr int kFitPoints = 3000;        // strongest edge points that fit an axi
 constexpr double kFitCap = 30.0;        // Lab: a pair this far apart is simply apart
 // What makes a matte convincing.
 constexpr double kMinAgreement = 0.8;
-constexpr double kMinEdgeSupport = 0.5;
+// Share of the outline on the picture's strong edges. Bright discs of light
+// set what counts as strong, and a dark margin over dark leaves lies on
+// weaker edges than theirs, so a third is enough.
+constexpr double kMinEdgeSupport = 0.3;
 constexpr double kMinShare = 0.02, kMaxShare = 0.6;
 // Most of the band just outside the matte agreeing with its mirror image:
 // the matte stops short of the butterfly's outline (a dark margin on dark
