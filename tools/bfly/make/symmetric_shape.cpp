@@ -28,7 +28,10 @@ constexpr double kKeptSeeds = 0.4;      // of the seeds, at least, must differ f
 constexpr double kPieceShare = 0.3;     // of the largest piece: a wing, not a speck
 constexpr float kEdgeQuantile = 0.7f;   // an outline point on an edge at least this strong
 constexpr int kFitPoints = 3000;        // strongest edge points that fit an axis to the picture
-constexpr double kFitCap = 30.0;        // Lab: a pair this far apart is simply apart
+// Lab: a pair this far apart is simply apart. Most of the points lie on
+// the background and disagree about every axis; the cap keeps their noise
+// from drowning the butterfly's outline.
+constexpr double kFitCap = 10.0;
 // What makes a matte convincing.
 constexpr double kMinAgreement = 0.8;
 // Share of the outline on the picture's strong edges. Bright discs of light
@@ -391,13 +394,15 @@ double Misfit(const cv::Mat& lab, const std::vector<cv::Point>& points, double d
   return n > 0 ? sum / n : 1e30;
 }
 
-// The axis found on a small copy, fitted to the picture's pixels: a turn or
-// a column a little off splits fine markings from their mirror images.
+// The axis found on a small copy, fitted to the picture's pixels within 4
+// degrees and 8 pixels: the small copy may be a few degrees off (a pale wing
+// over pale bokeh), and a turn or a column a little off splits fine
+// markings from their mirror images.
 MirrorAxis FitAxis(const cv::Mat& lab, const MirrorAxis& axis) {
   const std::vector<cv::Point> points = FitPoints(lab, axis);
   MirrorAxis best = axis;
   double least = Misfit(lab, points, axis.Degrees, axis.Column);
-  for (double step : {0.5, 0.125}) {
+  for (double step : {2.0, 0.5, 0.125}) {
     const MirrorAxis from = best;
     for (int i = -4; i <= 4; ++i) {
       for (int j = -4; j <= 4; ++j) {
