@@ -135,14 +135,10 @@ cv::Mat CutOnce(const MirrorCutInput& in, const cv::Mat& texture, const cv::Mat&
       graph.addTermWeights(v, std::max(e, 0.0), std::max(-e, 0.0));
     }
   }
-  // An outline here crosses the picture twice, at the pixel and at its
-  // mirror image. Where only one side shows an edge (a dark margin on the
-  // dark half of a background) it costs half as much as where neither does.
   auto weight = [&](int x0, int y0, int x1, int y1, double scale) {
     const cv::Vec3f a = in.Lab.at<cv::Vec3f>(y0, x0) - in.Lab.at<cv::Vec3f>(y1, x1);
     const cv::Vec3f b = mirrored.at<cv::Vec3f>(y0, x0) - mirrored.at<cv::Vec3f>(y1, x1);
-    const double even = std::exp(-0.5 * beta * a.dot(a)) + std::exp(-0.5 * beta * b.dot(b));
-    return scale * kSmooth * 0.5 * even * even;
+    return scale * kSmooth * (std::exp(-beta * a.dot(a)) + std::exp(-beta * b.dot(b)));
   };
   const double diagonal = 1.0 / std::sqrt(2.0);
   for (int y = 0; y < f.Rows; ++y) {
