@@ -9,6 +9,7 @@
 
 #include "tools/bfly/make/mirror_axis.h"
 #include "tools/bfly/make/mirror_cut.h"
+#include "tools/bfly/make/upright.h"
 
 namespace {
 
@@ -367,16 +368,6 @@ std::vector<cv::Point> FitPoints(const cv::Mat& lab, const MirrorAxis& axis) {
   return points;
 }
 
-// The colour between pixels, for a point inside the picture's last row and
-// column.
-cv::Vec3f Bilinear(const cv::Mat& lab, float x, float y) {
-  const int x0 = int(x), y0 = int(y);
-  const float fx = x - float(x0), fy = y - float(y0);
-  const cv::Vec3f* top = lab.ptr<cv::Vec3f>(y0);
-  const cv::Vec3f* bottom = lab.ptr<cv::Vec3f>(y0 + 1);
-  return (top[x0] * (1 - fx) + top[x0 + 1] * fx) * (1 - fy) + (bottom[x0] * (1 - fx) + bottom[x0 + 1] * fx) * fy;
-}
-
 // How far, on the whole, the points' colours lie from their mirror images'
 // about the axis; far-off pairs count as far as kFitCap only.
 double Misfit(const cv::Mat& lab, const std::vector<cv::Point>& points, double degrees, double column) {
@@ -387,7 +378,7 @@ double Misfit(const cv::Mat& lab, const std::vector<cv::Point>& points, double d
     const float qx = float(r(0, 0) * p.x + r(0, 1) * p.y + r(0, 2));
     const float qy = float(r(1, 0) * p.x + r(1, 1) * p.y + r(1, 2));
     if (!(qx >= 0 && qy >= 0 && qx < lab.cols - 1 && qy < lab.rows - 1)) continue;
-    const cv::Vec3f e = lab.at<cv::Vec3f>(p) - Bilinear(lab, qx, qy);
+    const cv::Vec3f e = lab.at<cv::Vec3f>(p) - SampleColour(lab, qx, qy);
     sum += std::min(double(e.dot(e)), kFitCap * kFitCap);
     ++n;
   }
@@ -463,6 +454,8 @@ bool SameAxis(const MirrorAxis& a, const std::vector<MirrorAxis>& axes) {
   }
   return false;
 }
+
+const char kNoButterflyAxis[] = "found no axis of symmetry that a butterfly-like shape agrees with";
 
 std::string Percent(double share) {
   char text[32];
@@ -547,9 +540,9 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
   shape->Degrees = best.Axis.Degrees;
   shape->Column = best.Axis.Column;
   if (!best.Convincing()) {
-    *found = "found no axis of symmetry that a butterfly-like shape agrees with: the most even of " +
-             std::to_string(tried) + " shapes about an axis agrees with its mirror image over " +
-             Percent(best.Agreement) + " of it (" + Percent(kMinAgreement) + " needed), has " + Percent(best.EdgeSupport) + " of its outline on edges (" +
+    *found = std::string(kNoButterflyAxis) + ": the most even of " + std::to_string(tried) +
+             " shapes about an axis agrees with its mirror image over " + Percent(best.Agreement) + " of it (" +
+             Percent(kMinAgreement) + " needed), has " + Percent(best.EdgeSupport) + " of its outline on edges (" +
              Percent(kMinEdgeSupport) + "), covers " + Percent(best.Share) + " of the picture and fills " +
              Percent(best.Solidity) + " of its hull, and " + Percent(best.AgreeingOutside) +
              " of what lies around it mirrors itself too (at most " + Percent(kMaxAgreeingOutside) + "); it reaches " +
@@ -560,8 +553,8 @@ bool FindSymmetricShape(const cv::Mat& colour, SymmetricShape* shape, std::strin
   // (cut by the picture's edges, its outline on no edge): the convincing
   // one is a small even thing beside it, a blossom or a disc of light.
   if (best.Evidence < kLeastShareOfStrongest * strongest) {
-    *found = "found no axis of symmetry that a butterfly-like shape agrees with: the shape the mirror speaks most "
-             "for is not butterfly-like, and the butterfly-like one has only " +
+    *found = std::string(kNoButterflyAxis) +
+             ": the shape the mirror speaks most for is not butterfly-like, and the butterfly-like one has only " +
              Percent(best.Evidence / strongest) + " of its support (" + Percent(kLeastShareOfStrongest) + " needed)";
     return false;
   }
