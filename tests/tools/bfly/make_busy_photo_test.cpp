@@ -31,7 +31,7 @@ constexpr double kWholeIou = 0.85;      // silhouette overlap of a butterfly mad
 constexpr double kNeverBelowIou = 0.6;  // no butterfly is made this far off: refused instead
 // Share of the photos made whole. The rest are refused, or made a little
 // short of whole.
-constexpr double kMinWholeShare = 0.91;
+constexpr double kMinWholeShare = 0.95;
 const float kTurns[] = {-20.0f, 13.0f, -7.0f, 18.0f, 4.0f, -15.0f};
 const char* const kShipped[] = {"GOT-F.bfly",      "Swallowtail.bfly", "BlueMorpho.bfly",
                                 "CabbageWhite.bfly", "Peacock.bfly",    "RedAdmiral.bfly",

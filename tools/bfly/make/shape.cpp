@@ -44,13 +44,16 @@ constexpr int kWobbleShare = 80;
 // either way, where the colours within and without differ by this much (Lab).
 constexpr int kSharpenShare = 200;
 constexpr double kSharpenContrast = 12.0;
-// Shade: the background with every channel dimmed to between these shares
-// of it, by factors at most kShadeSpread apart, on a background whose
-// colour has at least kShadeMinChroma of saturation; looked for out to
+// Shade: the background with every channel dimmed by one factor between
+// these shares of it, give or take kShadeOff, on a background whose colour
+// has at least kShadeMinChroma of saturation; looked for out to
 // kShadeReach of the picture's side inside the outline.
-constexpr float kShadeDarkest = 0.25f, kShadeLightest = 0.85f, kShadeSpread = 0.12f;
-constexpr float kShadeMinChroma = 0.25f;
+constexpr float kShadeDarkest = 0.25f, kShadeLightest = 0.85f;
+constexpr float kShadeMinChroma = 0.5f;
+constexpr float kShadeOff = 0.03f;  // RGB 0..1: how far off the dimmed colour, grain smoothed away
 constexpr double kShadeReach = 0.04;
+// A wing is no thinner than this share of the square root of its area.
+constexpr double kThinShare = 15.0;
 
 double MaskOverlap(const cv::Mat& a, const cv::Mat& b) {
   const double both = cv::countNonZero(a & b), either = cv::countNonZero(a | b);
@@ -400,6 +403,16 @@ void AddMirroredWing(const cv::Mat& mirrored, ButterflyShape* shape) {
   shape->Alpha = cv::max(shape->Alpha, alpha);
 }
 
+// The matte's soft edge kept only next to the shape: what the shape has
+// lost (a twig, a shadow) must not show in the texture either.
+void ClearAlphaOutsideMask(ButterflyShape* shape) {
+  cv::Mat near;
+  const int side = std::min(shape->Mask.cols, shape->Mask.rows);
+  const int k = std::max(3, side / 150) | 1;
+  cv::dilate(shape->Mask, near, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+  shape->Alpha.setTo(0.0f, near == 0);
+}
+
 // The border's matte made even about the mirror's axis: a twig, a leaf's
 // vein or a shadow touching one wing differs from the backdrop as much as
 // the wing does, but has no mirror image on the other side.
@@ -408,11 +421,7 @@ void KeepEvenPart(const SymmetricShape& mirrored, ButterflyShape* shape) {
   cv::Rect box;
   if (LargestShape(even, &even, &box) == 0) return;
   shape->Mask = even;
-  cv::Mat near;
-  const int side = std::min(even.cols, even.rows);
-  const int k = std::max(3, side / 150) | 1;
-  cv::dilate(even, near, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
-  shape->Alpha.setTo(0.0f, near == 0);
+  ClearAlphaOutsideMask(shape);
 }
 
 // Mean colour of the pixels of `lab` where `where` is set, round each pixel.
@@ -463,17 +472,15 @@ void SharpenOutline(const cv::Mat& colour, cv::Mat* mask) {
 }
 
 // Whether `p` is the background `b` in shade: every channel dimmed by one
-// factor, on a coloured background (on grey, a grey wing looks the same).
+// factor, on a strongly coloured background (on grey or brown, a black or
+// brown wing looks the same as its shade).
 bool InShade(const cv::Vec3f& p, const cv::Vec3f& b) {
   const float top = std::max({b[0], b[1], b[2]}), bottom = std::min({b[0], b[1], b[2]});
   if (top <= 0.05f || (top - bottom) / top < kShadeMinChroma) return false;
-  float low = 1e9f, high = -1e9f;
-  for (int c = 0; c < 3; ++c) {
-    const float r = p[c] / std::max(b[c], 0.02f);
-    low = std::min(low, r);
-    high = std::max(high, r);
-  }
-  return low >= kShadeDarkest && high <= kShadeLightest && high - low <= kShadeSpread;
+  const float k = p.dot(b) / b.dot(b);
+  if (k < kShadeDarkest || k > kShadeLightest) return false;
+  const cv::Vec3f off = p - k * b;
+  return off.dot(off) <= kShadeOff * kShadeOff;
 }
 
 // A wing's shadow on a leaf touches its outline and differs from the leaf
@@ -487,11 +494,13 @@ void DropShadow(const cv::Mat& colour, cv::Mat* mask) {
   cv::dilate(*mask, outer, disc);
   cv::erode(*mask, inner, disc);
   const cv::Mat around = LocalMean(colour, outer == 0, 2.0 * reach);
+  cv::Mat smooth;
+  cv::GaussianBlur(colour, smooth, cv::Size(0, 0), 1.0);
   cv::Mat shade = cv::Mat::zeros(mask->size(), CV_8U);
   for (int y = 0; y < mask->rows; ++y) {
     for (int x = 0; x < mask->cols; ++x) {
       if (mask->at<uint8_t>(y, x) && !inner.at<uint8_t>(y, x) &&
-          InShade(colour.at<cv::Vec3f>(y, x), around.at<cv::Vec3f>(y, x))) {
+          InShade(smooth.at<cv::Vec3f>(y, x), around.at<cv::Vec3f>(y, x))) {
         shade.at<uint8_t>(y, x) = 255;
       }
     }
@@ -502,6 +511,14 @@ void DropShadow(const cv::Mat& colour, cv::Mat* mask) {
   cv::morphologyEx(kept, kept, cv::MORPH_OPEN, cv::Mat());
   cv::Rect r;
   if (LargestShape(kept, &kept, &r) > 0) *mask = kept;
+}
+
+// Wings have no part thinner than a share of the butterfly's size; what
+// the border's matte holds thinner than that is a leg, a grass blade or a
+// twig across the gap between a hind wing and the body.
+void OpenThinParts(cv::Mat* mask) {
+  const int k = std::max(3, int(std::sqrt(double(cv::countNonZero(*mask))) / kThinShare)) | 1;
+  cv::morphologyEx(*mask, *mask, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
 }
 
 }  // namespace
@@ -550,16 +567,21 @@ bool FindButterflyShape(const RgbaPicture& picture, ButterflyShape* shape, std::
   // Two independent finders that agree: the border's matte keeps its finer
   // edge. When they differ, the one that mirrors itself is the butterfly.
   // A twig or a shadow on one side is no part of either: the border's
-  // matte is compared by its even part.
+  // matte is compared by its even part. The species' wings are drawn from
+  // both sides of the shape at once, so what goes from one side as shade
+  // or as a thin part goes from the other too.
   if (even && MaskOverlap(EvenPart(mirrored, shape->Mask), mirrored.Mask) >= kFindersAgree) {
     KeepEvenPart(mirrored, shape);
-    DropShadow(shape->Colour, &shape->Mask);
     AddMirroredWing(mirrored.Mask, shape);
+    DropShadow(shape->Colour, &shape->Mask);
+    OpenThinParts(&shape->Mask);
+    KeepEvenPart(mirrored, shape);
     return true;
   }
   shape->Mask = mirrored.Mask;
   SharpenOutline(shape->Colour, &shape->Mask);
   DropShadow(shape->Colour, &shape->Mask);
+  shape->Mask = EvenPart(mirrored, shape->Mask);
   shape->Mask.convertTo(shape->Alpha, CV_32F, 1.0 / 255.0);
   cv::GaussianBlur(shape->Alpha, shape->Alpha, cv::Size(0, 0), 0.8);
   shape->Candidates = mirrored.Candidates;
