@@ -42,8 +42,10 @@ constexpr double kMinEdgeSupport = 0.3;
 constexpr double kMinShare = 0.02, kMaxShare = 0.6;
 // Most of the band just outside the matte agreeing with its mirror image:
 // the matte stops short of the butterfly's outline (a dark margin on dark
-// bark), or the background is too even for the mirror to tell.
-constexpr double kMaxAgreeingOutside = 0.85;
+// bark), or the background is too even for the mirror to tell. Butterflies
+// made whole have up to two thirds of it agreeing; a Swallowtail over its
+// own dark colours, cut inside its row of dots, had more than three quarters.
+constexpr double kMaxAgreeingOutside = 0.75;
 // A convincing matte with less than this share of the evidence of the
 // strongest is not what the picture shows.
 constexpr double kLeastShareOfStrongest = 0.6;
