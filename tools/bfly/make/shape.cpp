@@ -514,11 +514,31 @@ void DropShadow(const cv::Mat& colour, cv::Mat* mask) {
 }
 
 // Wings have no part thinner than a share of the butterfly's size; what
-// the border's matte holds thinner than that is a leg, a grass blade or a
-// twig across the gap between a hind wing and the body.
+// the border's matte holds thinner than that and reaching out further than
+// it is wide is a leg, a grass blade or a twig across the gap between a
+// hind wing and the body. The slivers an opening takes off the wings'
+// corners stay.
 void OpenThinParts(cv::Mat* mask) {
   const int k = std::max(3, int(std::sqrt(double(cv::countNonZero(*mask))) / kThinShare)) | 1;
-  cv::morphologyEx(*mask, *mask, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+  cv::Mat opened, far, labels;
+  cv::morphologyEx(*mask, opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+  cv::distanceTransform(opened == 0, far, cv::DIST_L2, 3);
+  const cv::Mat thin = *mask & ~opened;
+  const int n = cv::connectedComponents(thin, labels, 8, CV_32S);
+  std::vector<float> reach(size_t(n), 0.0f);
+  for (int y = 0; y < labels.rows; ++y) {
+    for (int x = 0; x < labels.cols; ++x) {
+      const int l = labels.at<int>(y, x);
+      if (l > 0) reach[size_t(l)] = std::max(reach[size_t(l)], far.at<float>(y, x));
+    }
+  }
+  for (int y = 0; y < labels.rows; ++y) {
+    for (int x = 0; x < labels.cols; ++x) {
+      const int l = labels.at<int>(y, x);
+      if (l > 0 && reach[size_t(l)] <= k) opened.at<uint8_t>(y, x) = 255;
+    }
+  }
+  *mask = opened;
 }
 
 }  // namespace
